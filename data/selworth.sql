@@ -1,0 +1,112 @@
+-- The main database delivered with the program. The build makes selworth.kx2
+-- from this script only where the file is missing; the program creates no table.
+--
+-- Types: AutoNumber keys are INTEGER PRIMARY KEY AUTOINCREMENT (a key is never
+-- used twice); Long and Integer are INTEGER; Single and the numeric fields whose
+-- exact type is left open (areas, capacities, animal-unit factors, observation
+-- values) are REAL; Date/Time fields are TEXT holding "YYYY-MM-DD HH:MM:SS".
+-- Text fields the program does not limit (map picture name, object texts,
+-- notes, the settings store's three fields) are TEXT without a width; notes
+-- may be of any length. Text(n) widths are CHECKs, so the engine refuses a
+-- longer value as Jet did. Type names are not unique: the type lists do not
+-- check them, and a rename rewrites every row that carries the old name.
+
+CREATE TABLE tblMap (
+  [Index] INTEGER PRIMARY KEY AUTOINCREMENT,
+  MapName TEXT NOT NULL UNIQUE CHECK (length(MapName) <= 25),
+  [Image] TEXT NOT NULL
+);
+
+CREATE TABLE tblPasture (
+  [Index] INTEGER PRIMARY KEY AUTOINCREMENT,
+  MapIndex INTEGER NOT NULL,
+  BoxIndex INTEGER NOT NULL,
+  BoxName TEXT NOT NULL CHECK (length(BoxName) <= 10),
+  BoxColor INTEGER NOT NULL,
+  BoxFontSize INTEGER NOT NULL,
+  X1 REAL NOT NULL,
+  Y1 REAL NOT NULL,
+  X2 REAL NOT NULL,
+  Y2 REAL NOT NULL
+);
+CREATE INDEX idxPastureMap ON tblPasture (MapIndex, BoxIndex);
+
+CREATE TABLE tblPasture_Characteristics (
+  [Index] INTEGER PRIMARY KEY AUTOINCREMENT,
+  PastureIndex INTEGER NOT NULL,
+  [Size] REAL,
+  Capacity_Season REAL,
+  Capacity_Grazing REAL,
+  Number_Grazing REAL,
+  Sequence_Grazing REAL,
+  Terrain TEXT CHECK (length(Terrain) <= 50),
+  Vegetation TEXT CHECK (length(Vegetation) <= 50),
+  Condition TEXT CHECK (length(Condition) <= 50),
+  Owner TEXT CHECK (length(Owner) <= 50),
+  Tenant TEXT CHECK (length(Tenant) <= 255),
+  Legal TEXT
+);
+CREATE INDEX idxCharacteristicsPasture ON tblPasture_Characteristics (PastureIndex);
+
+CREATE TABLE tblMovement (
+  [Index] INTEGER PRIMARY KEY AUTOINCREMENT,
+  PastureIndex INTEGER NOT NULL,
+  AnimalTypeIndex INTEGER NOT NULL,
+  [Count] INTEGER NOT NULL,
+  DateIn TEXT NOT NULL,
+  DateOut TEXT
+);
+CREATE INDEX idxMovementPasture ON tblMovement (PastureIndex, DateOut);
+
+CREATE TABLE tblAnimal_Type (
+  [Index] INTEGER PRIMARY KEY AUTOINCREMENT,
+  Name TEXT NOT NULL UNIQUE CHECK (length(Name) <= 15),
+  Unit REAL NOT NULL
+);
+
+CREATE TABLE tblObservation (
+  PastureIndex INTEGER NOT NULL,
+  [Date] TEXT NOT NULL,
+  [Type] TEXT NOT NULL CHECK (length([Type]) <= 30),
+  [Value] REAL,
+  Note TEXT
+);
+CREATE INDEX idxObservationPasture ON tblObservation (PastureIndex);
+
+CREATE TABLE tblObservation_Type (
+  [Index] INTEGER PRIMARY KEY AUTOINCREMENT,
+  TypeName TEXT NOT NULL CHECK (length(TypeName) <= 30)
+);
+
+CREATE TABLE tblObject (
+  [Index] INTEGER PRIMARY KEY AUTOINCREMENT,
+  PastureIndex INTEGER,
+  ObjectType TEXT NOT NULL,
+  Name TEXT NOT NULL,
+  Location TEXT NOT NULL,
+  DateIn TEXT NOT NULL,
+  DateOut TEXT,
+  Notes TEXT,
+  Lat INTEGER,
+  Lon INTEGER
+);
+CREATE INDEX idxObjectPasture ON tblObject (PastureIndex);
+
+CREATE TABLE tblObject_Type (
+  TypeName TEXT NOT NULL CHECK (length(TypeName) <= 30)
+);
+
+CREATE TABLE tblObject_Activities (
+  ObjectIndex INTEGER NOT NULL,
+  [Date] TEXT NOT NULL,
+  Note TEXT NOT NULL
+);
+CREATE INDEX idxActivitiesObject ON tblObject_Activities (ObjectIndex);
+
+-- One row per (Section, Key); scrambled values hold any character code 0 to 255.
+CREATE TABLE tblRegistry (
+  [Section] TEXT NOT NULL,
+  [Key] TEXT NOT NULL,
+  [Value] TEXT,
+  UNIQUE ([Section], [Key])
+);

@@ -1,0 +1,12 @@
+#include "startup/StartProcedure.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Verdanta");
+    if (!Main())
+        return 0;
+    return QApplication::exec();
+}

@@ -1,0 +1,241 @@
+#include "platform/Database.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QUrl>
+#include <QUuid>
+
+namespace {
+
+EngineError toEngineError(const QSqlError &error)
+{
+    const QString native = error.nativeErrorCode();
+    const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    // Extended SQLite result codes: 1555/2067 unique, 275 check, 1299 not null, 5/6 busy/locked.
+    const int code = native.toInt();
+    if (code == 2067 || code == 1555)
+        return {ErrorNumber::DuplicateValue,
+                "The changes you requested to the table were not successful because they would "
+                "create duplicate values in the index, primary key, or relationship. (" + text + ")"};
+    if (code == 275)
+        return {ErrorNumber::FieldTooSmall,
+                "The field is too small to accept the amount of data you attempted to add. (" + text + ")"};
+    if (code == 1299)
+        return {ErrorNumber::ValueRequired, "You must enter a value in the field. (" + text + ")"};
+    if ((code & 0xff) == 5 || (code & 0xff) == 6)
+        return {ErrorNumber::FileLocked, "Could not lock file. (" + text + ")"};
+    if ((code & 0xff) == 26)
+        return {ErrorNumber::UnrecognizedFormat, "Unrecognized database format. (" + text + ")"};
+    return {ErrorNumber::EngineGeneral, text};
+}
+
+QSqlQuery prepared(const QString &connection, const QString &sql, const QVariantList &params)
+{
+    QSqlQuery q(QSqlDatabase::database(connection, false));
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw toEngineError(q.lastError());
+    for (const QVariant &p : params)
+        q.addBindValue(p);
+    if (!q.exec())
+        throw toEngineError(q.lastError());
+    return q;
+}
+
+QStringList splitScript(const QString &script)
+{
+    QStringList statements;
+    QString current;
+    for (const QString &line : script.split('\n')) {
+        if (line.trimmed().startsWith("--"))
+            continue;
+        current += line + '\n';
+        if (line.trimmed().endsWith(';')) {
+            statements << current.trimmed();
+            current.clear();
+        }
+    }
+    if (!current.trimmed().isEmpty())
+        statements << current.trimmed();
+    return statements;
+}
+
+} // namespace
+
+QVariant Row::value(const QString &field) const
+{
+    for (int i = 0; i < m_names.size(); ++i)
+        if (m_names[i].compare(field, Qt::CaseInsensitive) == 0)
+            return m_values[i];
+    return {};
+}
+
+Database::~Database() { close(); }
+
+Database::Database(Database &&other) noexcept
+    : m_connection(std::exchange(other.m_connection, {})), m_path(std::exchange(other.m_path, {})) {}
+
+Database &Database::operator=(Database &&other) noexcept
+{
+    if (this != &other) {
+        close();
+        m_connection = std::exchange(other.m_connection, {});
+        m_path = std::exchange(other.m_path, {});
+    }
+    return *this;
+}
+
+Database Database::open(const QString &path)
+{
+    if (!QFileInfo(path).isFile())
+        throw EngineError(ErrorNumber::FileNotFoundByEngine, "Could not find file '" + path + "'.");
+
+    Database db;
+    db.m_connection = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    db.m_path = path;
+    {
+        QSqlDatabase c = QSqlDatabase::addDatabase("QSQLITE", db.m_connection);
+        // mode=rw: the engine never makes a file of its own.
+        c.setDatabaseName(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded)
+                          + "?mode=rw");
+        c.setConnectOptions("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=0");
+        if (!c.open()) {
+            EngineError e = toEngineError(c.lastError());
+            db.close();
+            throw e;
+        }
+    }
+    try {
+        // Reading the schema tells a database from any other file; taking the
+        // write lock for a moment tells whether another program holds the file.
+        db.query("SELECT count(*) FROM sqlite_master");
+        db.execute("PRAGMA foreign_keys = OFF");
+        db.execute("BEGIN IMMEDIATE");
+        db.execute("ROLLBACK");
+    } catch (const EngineError &e) {
+        db.close();
+        if (e.number() == ErrorNumber::FileLocked)
+            throw EngineError(ErrorNumber::FileLocked,
+                              "Could not use '" + path + "'; file already in use.");
+        if (e.number() == ErrorNumber::UnrecognizedFormat)
+            throw EngineError(ErrorNumber::UnrecognizedFormat, "Unrecognized database format '" + path + "'.");
+        throw;
+    }
+    return db;
+}
+
+void Database::createFromScript(const QString &path, const QString &script)
+{
+    if (QFileInfo::exists(path))
+        throw EngineError(ErrorNumber::EngineGeneral, "The file '" + path + "' already exists.");
+    const QString connection = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    {
+        QSqlDatabase c = QSqlDatabase::addDatabase("QSQLITE", connection);
+        c.setDatabaseName(path);
+        if (!c.open()) {
+            EngineError e = toEngineError(c.lastError());
+            QSqlDatabase::removeDatabase(connection);
+            throw e;
+        }
+    }
+    try {
+        prepared(connection, "BEGIN", {});
+        for (const QString &statement : splitScript(script))
+            prepared(connection, statement, {});
+        prepared(connection, "COMMIT", {});
+    } catch (const EngineError &) {
+        QSqlDatabase::database(connection, false).close();
+        QSqlDatabase::removeDatabase(connection);
+        QFile::remove(path);
+        throw;
+    }
+    QSqlDatabase::database(connection, false).close();
+    QSqlDatabase::removeDatabase(connection);
+}
+
+void Database::close()
+{
+    if (m_connection.isEmpty())
+        return;
+    QSqlDatabase::database(m_connection, false).close();
+    QSqlDatabase::removeDatabase(m_connection);
+    m_connection.clear();
+}
+
+Rows Database::query(const QString &sql, const QVariantList &params) const
+{
+    if (!isOpen())
+        throw EngineError(ErrorNumber::EngineGeneral, "Object invalid or no longer set.");
+    QSqlQuery q = prepared(m_connection, sql, params);
+    const QSqlRecord record = q.record();
+    QStringList names;
+    for (int i = 0; i < record.count(); ++i)
+        names << record.fieldName(i);
+    Rows rows;
+    while (q.next()) {
+        QVariantList values;
+        for (int i = 0; i < record.count(); ++i)
+            values << q.value(i);
+        rows << Row(names, values);
+    }
+    return rows;
+}
+
+Row Database::first(const QString &sql, const QVariantList &params) const
+{
+    const Rows rows = query(sql, params);
+    return rows.isEmpty() ? Row() : rows.first();
+}
+
+int Database::execute(const QString &sql, const QVariantList &params) const
+{
+    if (!isOpen())
+        throw EngineError(ErrorNumber::EngineGeneral, "Object invalid or no longer set.");
+    return prepared(m_connection, sql, params).numRowsAffected();
+}
+
+qint64 Database::insert(const QString &table, const QStringList &fields, const QVariantList &values) const
+{
+    QStringList quoted;
+    for (const QString &f : fields)
+        quoted << "[" + f + "]";
+    const QString marks = QStringList(QList<QString>(fields.size(), "?")).join(", ");
+    if (!isOpen())
+        throw EngineError(ErrorNumber::EngineGeneral, "Object invalid or no longer set.");
+    QSqlQuery q = prepared(m_connection,
+                           "INSERT INTO [" + table + "] (" + quoted.join(", ") + ") VALUES (" + marks + ")",
+                           values);
+    return q.lastInsertId().toLongLong();
+}
+
+void Database::beginTransaction() const { execute("BEGIN IMMEDIATE"); }
+void Database::commit() const { execute("COMMIT"); }
+void Database::rollback() const { execute("ROLLBACK"); }
+
+Transaction::~Transaction()
+{
+    if (!m_done) {
+        try {
+            m_db.rollback();
+        } catch (const EngineError &) {
+            // The connection is gone; nothing was committed, so nothing is kept.
+        }
+    }
+}
+
+void Transaction::commit()
+{
+    m_db.commit();
+    m_done = true;
+}
+
+QString toDbDateTime(const QDateTime &value)
+{
+    return value.toString("yyyy-MM-dd HH:mm:ss");
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "platform/EngineError.h"
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <QList>
+#include <QStringList>
+#include <QDateTime>
+
+// One row of a query, with its fields in the query's order; a field that is
+// not there reads as Null like an empty one would, so callers stay simple.
+class Row
+{
+public:
+    Row() = default;
+    Row(QStringList names, QVariantList values) : m_names(std::move(names)), m_values(std::move(values)) {}
+
+    QVariant value(const QString &field) const;
+    QVariant value(int column) const { return m_values.value(column); }
+    bool isNull(const QString &field) const { return value(field).isNull(); }
+    int count() const { return int(m_values.size()); }
+    QStringList fieldNames() const { return m_names; }
+
+private:
+    QStringList m_names;
+    QVariantList m_values;
+};
+
+using Rows = QList<Row>;
+
+// A connection to one database file. Every value goes in as a bound parameter
+// ("?" in the SQL text); engine failures are thrown as EngineError.
+class Database
+{
+public:
+    Database() = default;
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+    Database(Database &&other) noexcept;
+    Database &operator=(Database &&other) noexcept;
+
+    // Opens an existing file, shared and read-write. Throws 3024 when the file
+    // is missing, 3343 when it is not a database and 3050 when another
+    // program holds a lock on it.
+    static Database open(const QString &path);
+
+    // Makes a new database file from a script of SQL statements separated by ";".
+    static void createFromScript(const QString &path, const QString &script);
+
+    void close();
+    bool isOpen() const { return !m_connection.isEmpty(); }
+    QString path() const { return m_path; }
+
+    Rows query(const QString &sql, const QVariantList &params = {}) const;
+    // The first row of a query, or an empty row when there is none.
+    Row first(const QString &sql, const QVariantList &params = {}) const;
+    // Runs an INSERT, UPDATE or DELETE and gives the number of rows it changed.
+    int execute(const QString &sql, const QVariantList &params = {}) const;
+    // Adds one row of the given fields and gives its new key.
+    qint64 insert(const QString &table, const QStringList &fields, const QVariantList &values) const;
+
+    void beginTransaction() const;
+    void commit() const;
+    void rollback() const;
+
+private:
+    QString m_connection;
+    QString m_path;
+};
+
+// Rolls back unless committed: a failure in the middle leaves the file as it was.
+class Transaction
+{
+public:
+    explicit Transaction(const Database &db) : m_db(db) { m_db.beginTransaction(); }
+    ~Transaction();
+    void commit();
+
+private:
+    const Database &m_db;
+    bool m_done = false;
+};
+
+// Dates are stored as ISO-8601 text so that SQL compares and orders them.
+QString toDbDateTime(const QDateTime &value);

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QSize>
+
+class QWidget;
+
+// Window sizes in twips are outer sizes (frame, caption and menu bar included),
+// as the window system reports them.
+QSize outerSizeTwips(const QWidget *window);
+void setOuterSizeTwips(QWidget *window, QSize twips);
+void setOuterPosTwips(QWidget *window, int left, int top);
+// Places a child control at twips within its parent.
+void setGeometryTwips(QWidget *control, int left, int top, int width, int height);
+void centreOnScreen(QWidget *window);
+bool isNormalState(const QWidget *window);

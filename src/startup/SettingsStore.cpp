@@ -1,0 +1,91 @@
+#include "startup/SettingsStore.h"
+#include "startup/Globals.h"
+#include "startup/Helpers.h"
+
+#include "platform/Dialogs.h"
+#include "platform/InstallConfig.h"
+
+namespace {
+
+const char *const SelectSetting = "SELECT * FROM tblRegistry WHERE [Section] = ? AND [Key] = ?";
+
+void showStoreError(const EngineError &e)
+{
+    MsgBox(nullptr, "Error: " + e.text() + " [" + QString::number(e.number()) + "].");
+}
+
+struct Default
+{
+    QString key;
+    QString value;
+    bool scrambled;
+};
+
+QList<Default> defaults()
+{
+    return {
+        {"AppMode", "Independent", false},
+        {"UpdateURL", InstallConfig::transferHost(), true},
+        {"UpdateID", InstallConfig::transferUser(), true},
+        {"UpdatePW", InstallConfig::transferPassword(), true},
+        {"UpdateDir", "update/selworth/", true},
+        {"OnlineHelpIndexPage", InstallConfig::helpWebServer() + "/help/verdanta/index.htm?", true},
+        {"ShowBoxes", "True", false},
+        {"Unit", "Acre", false},
+    };
+}
+
+} // namespace
+
+QString GetDBSetting(const QString &section, const QString &key)
+{
+    try {
+        const Rows rows = DB.query(SelectSetting, {section, key});
+        if (rows.isEmpty())
+            return {};
+        return NullToBlank(rows.first().value("Value")).toString();
+    } catch (const EngineError &e) {
+        showStoreError(e);
+        return {};
+    }
+}
+
+void SaveDBSetting(const QString &section, const QString &key, const QString &value)
+{
+    try {
+        const QVariant stored = BlankToNull(value);
+        if (DB.query(SelectSetting, {section, key}).isEmpty())
+            DB.insert("tblRegistry", {"Section", "Key", "Value"}, {section, key, stored});
+        else
+            DB.execute("UPDATE tblRegistry SET [Value] = ? WHERE [Section] = ? AND [Key] = ?", {stored, section, key});
+    } catch (const EngineError &e) {
+        showStoreError(e);
+    }
+}
+
+QString ScrambleText(const QString &text, const QString &key)
+{
+    QString result(text.size(), QChar());
+    for (qsizetype j = 0; j < text.size(); ++j)
+        result[j] = QChar(text[j].unicode() ^ key[j % key.size()].unicode());
+    return result;
+}
+
+void InitDefaultSettings()
+{
+    for (const Default &d : defaults()) {
+        if (!GetDBSetting("Setting", d.key).isEmpty())
+            continue;
+        SaveDBSetting("Setting", d.key, d.scrambled ? ScrambleText(d.value, ScrambleKey) : d.value);
+    }
+}
+
+QString GetScrambledSetting(const QString &key)
+{
+    return ScrambleText(GetDBSetting("Setting", key), ScrambleKey);
+}
+
+void SaveScrambledSetting(const QString &key, const QString &plainValue)
+{
+    SaveDBSetting("Setting", key, ScrambleText(plainValue, ScrambleKey));
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// The program's options, kept in tblRegistry of the main database.
+QString GetDBSetting(const QString &section, const QString &key);
+void SaveDBSetting(const QString &section, const QString &key, const QString &value);
+// Scrambles a plain text and unscrambles a scrambled one with the same key.
+QString ScrambleText(const QString &text, const QString &key);
+void InitDefaultSettings();
+
+// The scrambled settings, read and written through ScrambleKey.
+QString GetScrambledSetting(const QString &key);
+void SaveScrambledSetting(const QString &key, const QString &plainValue);

@@ -1,0 +1,12 @@
+#pragma once
+
+// The program's start: brings up the database and the settings, shows the
+// splash, has the agreement accepted once, links the herd records in Linking
+// mode, then titles and shows the main window. Gives false when the program
+// is to end (a start failure, a refused agreement, another running copy).
+#include <QString>
+
+bool Main();
+
+// The program's version as major.minor.revision.
+QString programVersion();

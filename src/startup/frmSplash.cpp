@@ -1,0 +1,73 @@
+#include "startup/frmSplash.h"
+#include "startup/Globals.h"
+
+#include "platform/Dialogs.h"
+#include "platform/Twips.h"
+#include "platform/WindowGeometry.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+
+namespace {
+QPointer<frmSplash> StartSplash;
+
+QLabel *makeLabel(QWidget *parent, const QString &name, const QString &text, int pointSize, bool bold)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    QFont font("Arial");
+    font.setPointSizeF(pointSize);
+    font.setBold(bold);
+    label->setFont(font);
+    label->setAttribute(Qt::WA_TranslucentBackground);
+    label->setStyleSheet("color: white; background: transparent;");
+    return label;
+}
+}
+
+frmSplash::frmSplash(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::FramelessWindowHint)
+{
+    setObjectName("frmSplash");
+    setWindowTitle(appTitle());
+    setStyleSheet("frmSplash { background-color: #800000; }");
+    setFixedSize(Twips::toPx(QSize(10455, 6435)));
+
+    auto *picLogo = new QWidget(this);
+    picLogo->setObjectName("picLogo");
+    setGeometryTwips(picLogo, 120, 120, 10215, 6195);
+    picLogo->setStyleSheet("#picLogo { background-color: qlineargradient(x1:0, y1:0, x2:1, y2:1, "
+                           "stop:0 #1f5c2a, stop:0.6 #3f8f3a, stop:1 #c9b458); }");
+
+    lblProductName = makeLabel(picLogo, "lblProductName", appTitle() + QChar(0x2122), 24, true);
+    lblVersion = makeLabel(picLogo, "lblVersion", "Version " + AppVersion, 12, false);
+    lblCompany = makeLabel(picLogo, "lblCompany", "Harrowby", 8, false);
+    lblCopyright = makeLabel(picLogo, "lblCopyright", QString("Copyright %1 Harrowby. All rights reserved.").arg(QChar(0xA9)), 8, false);
+    lblProductName->adjustSize();
+    lblVersion->adjustSize();
+    lblProductName->move(Twips::toPx(4560), Twips::toPx(600));
+    lblVersion->move(Twips::toPx(4920), Twips::toPx(1200));
+    setGeometryTwips(lblCompany, 5160, 1560, 4000, 255);
+    setGeometryTwips(lblCopyright, 5160, 1800, 4000, 255);
+
+    cmdOK = new QPushButton("Close", picLogo);
+    cmdOK->setObjectName("cmdOK");
+    setGeometryTwips(cmdOK, 6480, 5610, 1467, 345);
+    cmdOK->setVisible(!AppMode.isEmpty());
+    connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void frmSplash::showAtStart()
+{
+    StartSplash = new frmSplash;
+    StartSplash->setAttribute(Qt::WA_DeleteOnClose);
+    centreOnScreen(StartSplash);
+    StartSplash->show();
+}
+
+void frmSplash::closeStartSplash()
+{
+    if (StartSplash)
+        StartSplash->close();
+}

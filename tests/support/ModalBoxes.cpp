@@ -1,0 +1,121 @@
+#include "ModalBoxes.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QPointer>
+
+namespace {
+void closeAny(QWidget *w)
+{
+    if (auto *box = qobject_cast<QMessageBox *>(w)) {
+        QAbstractButton *button = box->escapeButton() ? box->escapeButton() : box->buttons().value(0);
+        if (box->button(QMessageBox::No))
+            button = box->button(QMessageBox::No);
+        if (box->button(QMessageBox::Cancel))
+            button = box->button(QMessageBox::Cancel);
+        if (button)
+            button->click();
+        return;
+    }
+    if (auto *dialog = qobject_cast<QDialog *>(w))
+        dialog->reject();
+    else
+        w->close();
+}
+}
+
+ModalBoxes::ModalBoxes()
+{
+    connect(&m_timer, &QTimer::timeout, this, &ModalBoxes::poll);
+    m_timer.start(5);
+}
+
+ModalBoxes::~ModalBoxes() = default;
+
+ModalBoxes &ModalBoxes::press(QMessageBox::StandardButton button)
+{
+    m_answers.push_back([button](QWidget *w) {
+        auto *box = qobject_cast<QMessageBox *>(w);
+        if (box && box->button(button))
+            box->button(button)->click();
+        else
+            closeAny(w);
+    });
+    return *this;
+}
+
+ModalBoxes &ModalBoxes::type(const QString &text)
+{
+    m_answers.push_back([text](QWidget *w) {
+        if (auto *input = qobject_cast<QInputDialog *>(w)) {
+            input->setTextValue(text);
+            input->accept();
+        } else {
+            closeAny(w);
+        }
+    });
+    return *this;
+}
+
+ModalBoxes &ModalBoxes::cancel()
+{
+    m_answers.push_back(closeAny);
+    return *this;
+}
+
+ModalBoxes &ModalBoxes::chooseFile(const QString &path)
+{
+    m_answers.push_back([path](QWidget *w) {
+        if (auto *dialog = qobject_cast<QFileDialog *>(w)) {
+            dialog->selectFile(path);
+            static_cast<QDialog *>(dialog)->accept();
+        } else {
+            closeAny(w);
+        }
+    });
+    return *this;
+}
+
+ModalBoxes &ModalBoxes::handle(std::function<void(QWidget *)> action)
+{
+    m_answers.push_back(std::move(action));
+    return *this;
+}
+
+void ModalBoxes::poll()
+{
+    QWidget *w = QApplication::activeModalWidget();
+    if (!w || w == m_handled || !w->isVisible())
+        return;
+    m_handled = w;
+    if (auto *box = qobject_cast<QMessageBox *>(w)) {
+        m_texts << box->text();
+        m_icons << box->icon();
+    } else if (auto *input = qobject_cast<QInputDialog *>(w)) {
+        m_texts << input->labelText();
+        m_defaults << input->textValue();
+    } else {
+        m_texts << w->windowTitle();
+    }
+    std::function<void(QWidget *)> answer = closeAny;
+    if (m_answers.empty()) {
+        ++m_unexpected;
+    } else {
+        answer = std::move(m_answers.front());
+        m_answers.pop_front();
+    }
+    // Answered from an event of its own, so that a box the answer opens in
+    // turn is seen by the next poll.
+    QPointer<QWidget> guard(w);
+    QTimer::singleShot(0, this, [this, guard, answer] {
+        if (!guard)
+            return;
+        answer(guard);
+        // A window that stays open (an answer the window refused) takes the next answer.
+        if (guard && guard->isVisible() && m_handled == guard)
+            m_handled = nullptr;
+    });
+}

@@ -1,0 +1,61 @@
+#include "TestFolder.h"
+
+#include "startup/Globals.h"
+#include "platform/Database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QSettings>
+#include <QTest>
+
+TestFolder::TestFolder(bool openDatabase)
+{
+    qputenv("VERDANTA_PROGRAM_FOLDER", m_dir.path().toUtf8());
+    QDir(m_dir.path()).mkpath("maps");
+    QFile schema(VERDANTA_SCHEMA);
+    if (!schema.open(QIODevice::ReadOnly))
+        qFatal("cannot read the schema");
+    Database::createFromScript(databasePath(), QString::fromUtf8(schema.readAll()));
+    QFile::copy(QString(VERDANTA_DATA_DIR) + "/verdanta.ini.example", file("verdanta.ini"));
+    QFile(file("verdanta.ini")).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    ScrambleKey = QStringLiteral("MR$kQ9");
+    DBPath = databasePath();
+    if (openDatabase)
+        DB = Database::open(DBPath);
+}
+
+TestFolder::~TestFolder()
+{
+    DB.close();
+    HerdDB.close();
+    qunsetenv("VERDANTA_PROGRAM_FOLDER");
+}
+
+QString TestFolder::file(const QString &relative) const
+{
+    return QDir(m_dir.path()).filePath(relative);
+}
+
+void TestFolder::setConfig(const QString &key, const QString &value)
+{
+    QSettings ini(file("verdanta.ini"), QSettings::IniFormat);
+    ini.setValue(key, value);
+}
+
+QString TestFolder::makePicture(const QString &relative, int widthPx, int heightPx, const char *format) const
+{
+    QImage image(widthPx, heightPx, QImage::Format_RGB32);
+    image.fill(QColor(90, 140, 60));
+    const QString path = file(relative);
+    QDir().mkpath(QFileInfo(path).path());
+    if (!image.save(path, format))
+        qFatal("cannot write a test picture");
+    return path;
+}
+
+void clearSettings()
+{
+    QSettings(QSettings::IniFormat, QSettings::UserScope, "Verdanta", "Verdanta").clear();
+    QSettings(QSettings::IniFormat, QSettings::SystemScope, "Verdanta", "registry").clear();
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+// A fresh program folder for one test: the delivered database, the example
+// installation configuration and an empty maps folder. The program's globals
+// (DB, DBPath, ScrambleKey) point at it while it lives.
+class TestFolder
+{
+public:
+    explicit TestFolder(bool openDatabase = true);
+    ~TestFolder();
+
+    QString path() const { return m_dir.path(); }
+    QString file(const QString &relative) const;
+    QString databasePath() const { return file("selworth.kx2"); }
+
+    // Writes a value of the installation configuration.
+    void setConfig(const QString &key, const QString &value);
+    // Makes a picture file of the given size in pixels; gives its path.
+    QString makePicture(const QString &relative, int widthPx, int heightPx, const char *format = "JPG") const;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Empties the per-user and machine-wide settings.
+void clearSettings();

@@ -1,0 +1,50 @@
+#include "TestRegistry.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdio>
+#include <vector>
+
+namespace {
+struct Entry
+{
+    const char *name;
+    TestRegistry::Factory factory;
+};
+
+std::vector<Entry> &entries()
+{
+    static std::vector<Entry> list;
+    return list;
+}
+}
+
+int TestRegistry::add(const char *name, Factory factory)
+{
+    entries().push_back({name, std::move(factory)});
+    return int(entries().size());
+}
+
+int main(int argc, char *argv[])
+{
+    // Per-user and machine-wide settings go to a folder of the run's own,
+    // set before anything reads a setting.
+    QTemporaryDir settings;
+    qputenv("XDG_CONFIG_HOME", QDir(settings.path()).filePath("user").toUtf8());
+    qputenv("XDG_CONFIG_DIRS", QDir(settings.path()).filePath("machine").toUtf8());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Verdanta");
+
+    int failed = 0;
+    for (const Entry &entry : entries()) {
+        std::unique_ptr<QObject> test = entry.factory();
+        failed += QTest::qExec(test.get(), argc, argv) != 0 ? 1 : 0;
+    }
+    std::printf("%d test classes, %d failed\n", int(entries().size()), failed);
+    return failed == 0 ? 0 : 1;
+}
