@@ -1,0 +1,9 @@
+#include "mainwindow/MainState.h"
+
+std::array<HotspotRow, MaxHotspots> HotspotData;
+int HotspotCount = 0;
+QString CurrentAction = QStringLiteral("NONE");
+bool ClosingForms = false;
+bool ShowBorders = true;
+bool Busy = false;
+QString NewPastureName;
