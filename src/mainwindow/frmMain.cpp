@@ -1,14 +1,49 @@
 #include "mainwindow/frmMain.h"
+#include "mainwindow/MapWidgets.h"
+#include "mainwindow/ToolWindow.h"
+#include "mainwindow/ToolbarIcons.h"
+#include "mainwindow/frmEdit.h"
+#include "mainwindow/frmSettings.h"
 
+#include "helpsystem/frmHelp.h"
+#include "records/frmAddAnimals.h"
+#include "records/frmObject_Act.h"
+#include "records/frmObjects.h"
+#include "records/frmObservations.h"
+#include "records/frmPastureInfo.h"
+#include "startup/Globals.h"
+#include "startup/Helpers.h"
+#include "startup/SettingsStore.h"
 #include "startup/frmSplash.h"
-#include "platform/ProgramFolder.h"
 
+#include "platform/Dialogs.h"
+#include "platform/EngineError.h"
+#include "platform/Fonts.h"
+#include "platform/Pointer.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Twips.h"
+#include "platform/UserSettings.h"
+#include "platform/WindowGeometry.h"
+
+#include <QAbstractItemView>
+#include <QCloseEvent>
+#include <QComboBox>
 #include <QCryptographicHash>
 #include <QDir>
-#include <QStandardPaths>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QTimer>
+#include <QToolBar>
 
 namespace {
+
 frmMain *Instance = nullptr;
+
+constexpr int PictureTop = 1350;
+constexpr int DesignWidth = 7755;
+constexpr int DesignHeight = 4000;
 
 // One lock per program folder: a second copy on the same records ends silently.
 QString lockPath()
@@ -16,13 +51,100 @@ QString lockPath()
     const QByteArray folder = QCryptographicHash::hash(programFolder().toUtf8(), QCryptographicHash::Sha1).toHex();
     return QDir(QDir::tempPath()).filePath("verdanta-" + folder.left(16) + ".lock");
 }
+
+struct ButtonSpec
+{
+    QString key;
+    QString toolTip;
+    QString image;
+    bool check;
+};
+
+// Buttons in bar order; an empty key stands for a separator.
+const QList<ButtonSpec> &buttonSpecs()
+{
+    static const QList<ButtonSpec> specs = {
+        {"Add", "Add Animals To System", "Add", true},
+        {"Move", "Move Animals", "Move", true},
+        {"Remove", "Remove Animals From System", "Remove", true},
+        {}, {},
+        {"Summary", "Summary Of Pasture", "Summary", true},
+        {"EditPastureInfo", "Edit Pasture Info", "Notes", true},
+        {}, {},
+        {"Observations", "Observations", "Observations2", true},
+        {"Objects Activities", "Object Activities", "", true},
+        {}, {},
+        {"EditHotspots", "Edit Map", "EditHotspots", true},
+        {}, {},
+        {"Help", "Help", "Help", false},
+    };
+    return specs;
 }
+
+struct ToolSpec
+{
+    QString caption;
+    QString buttonKey;
+    bool hideOnly;
+};
+
+const QHash<QString, ToolSpec> &toolSpecs()
+{
+    static const QHash<QString, ToolSpec> specs = {
+        {"frmAddAnimals", {"Add Animals To System", "Add", false}},
+        {"frmMovement", {"Animal Movement", "Move", true}},
+        {"frmMovement2", {"Animal Movement", "Move", false}},
+        {"frmRemoveAnimals", {"Remove Animals From System", "Remove", false}},
+        {"frmSummary", {"Pasture Summary", "Summary", false}},
+        {"frmPastureInfo", {"Pasture Info", "EditPastureInfo", false}},
+        {"frmObservations", {"Observations", "Observations", false}},
+        {"frmObject_Act", {"Object Activities", "Objects Activities", false}},
+        {"frmEdit", {"Edit Map", "EditHotspots", true}},
+        {"frmObjects", {"Setup Objects", "", true}},
+    };
+    return specs;
+}
+
+// HideForms closes the tool windows in this order.
+const QStringList ToolWindowOrder = {"frmEdit", "frmMovement", "frmMovement2", "frmAddAnimals", "frmRemoveAnimals",
+                                     "frmPastureInfo", "frmSummary", "frmObservations", "frmObjects", "frmObject_Act"};
+
+bool toBoolean(const QString &text)
+{
+    if (text.compare("True", Qt::CaseInsensitive) == 0)
+        return true;
+    if (text.compare("False", Qt::CaseInsensitive) == 0)
+        return false;
+    bool ok = false;
+    const double number = text.toDouble(&ok);
+    if (!ok)
+        throw EngineError(13, "Type mismatch");
+    return number != 0;
+}
+
+int toWholeNumber(const QString &text)
+{
+    bool ok = false;
+    const double number = text.trimmed().toDouble(&ok);
+    if (!ok)
+        throw EngineError(13, "Type mismatch");
+    return int(std::lround(number));
+}
+
+} // namespace
 
 frmMain::frmMain()
 {
     setObjectName("frmMain");
     setWindowTitle("Selworth");
-    Instance = this;
+    installFontSubstitutions();
+    // The designed font of the window and its controls.
+    QFont designFont("MS Sans Serif");
+    designFont.setPointSizeF(8.25);
+    setFont(designFont);
+    createControls();
+    createMenus();
+    createButtonBar();
 }
 
 frmMain::~frmMain()
@@ -37,11 +159,161 @@ frmMain *frmMain::load()
 {
     auto *window = new frmMain;
     window->setAttribute(Qt::WA_DeleteOnClose);
+    frmMain *running = std::exchange(Instance, window);
     if (!window->Form_Load()) {
         delete window;
+        Instance = running;
         return nullptr;
     }
     return window;
+}
+
+void frmMain::createControls()
+{
+    client = new QWidget(this);
+    client->setObjectName("client");
+    setCentralWidget(client);
+
+    Label4 = new QLabel("Choose Map", client);
+    Label4->setObjectName("Label4");
+    Label4->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setGeometryTwips(Label4, 120, 840, 975, 255);
+
+    Combo3 = new QComboBox(client);
+    Combo3->setObjectName("Combo3");
+    setGeometryTwips(Combo3, 1200, 840, 3255, 315);
+    Combo3->installEventFilter(this);
+    connect(Combo3, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0)
+            ChangeMap();
+    });
+
+    Label1 = new QLabel("Press F1 for Help!", client);
+    Label1->setObjectName("Label1");
+    QFont hint("MS Sans Serif");
+    hint.setPointSizeF(9.75);
+    hint.setBold(true);
+    Label1->setFont(hint);
+    Label1->setStyleSheet("color: #0000ff;");
+    setGeometryTwips(Label1, 4560, 840, 2295, 255);
+
+    Image1 = new MapPicture(client);
+    Image1->setObjectName("Image1");
+    Image1->setTopTwips(PictureTop);
+    Image1->hide();
+    connect(Image1, &MapPicture::mouseDown, this, &frmMain::Image1_MouseDown);
+    connect(Image1, &MapPicture::mouseMove, this, &frmMain::Image1_MouseMove);
+    connect(Image1, &MapPicture::mouseUp, this, &frmMain::Image1_MouseUp);
+    connect(Image1, &MapPicture::clicked, this, &frmMain::ReturnFocus);
+
+    for (int i = 0; i < MaxHotspots; ++i) {
+        Shape1[i] = new HotspotFrame(client, Qt::SolidLine);
+        Shape1[i]->setObjectName(QString("Shape1(%1)").arg(i));
+    }
+    for (int i = 0; i < MaxHotspots; ++i) {
+        lbl1[i] = new PastureLabel(client);
+        lbl1[i]->setObjectName(QString("lbl1(%1)").arg(i));
+        connect(lbl1[i], &PastureLabel::clicked, this, [this, i] { lbl1_Click(i); });
+        connect(lbl1[i], &PastureLabel::mouseMove, this, [this, i](QPointF at) { lbl1_MouseMove(i, at); });
+    }
+    Shape2 = new HotspotFrame(client, Qt::DotLine);
+    Shape2->setObjectName("Shape2");
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName("Timer1");
+    Timer1->setInterval(250);
+
+    ProgressBar1 = new QProgressBar(client);
+    ProgressBar1->setObjectName("ProgressBar1");
+    ProgressBar1->hide();
+    lblUpdate = new QLabel(client);
+    lblUpdate->setObjectName("lblUpdate");
+    lblUpdate->setFont(hint);
+    lblUpdate->setStyleSheet("color: #ff0000;");
+    lblUpdate->hide();
+}
+
+void frmMain::createMenus()
+{
+    auto addItem = [this](QMenu *menu, const QString &name, const QString &caption) {
+        QAction *action = menu->addAction(caption);
+        action->setObjectName(name);
+        return action;
+    };
+    auto addMenu = [this](const QString &name, const QString &caption) {
+        QMenu *menu = menuBar()->addMenu(caption);
+        menu->setObjectName(name);
+        menu->menuAction()->setObjectName(name);
+        return menu;
+    };
+    auto addFiller = [](QMenu *menu, const QString &name) { menu->addSeparator()->setObjectName(name); };
+
+    QMenu *mnuFile = addMenu("mnuFile", "&File");
+    connect(addItem(mnuFile, "mnuNewMap", "&New Map"), &QAction::triggered, this, &frmMain::mnuNewMap_Click);
+    connect(addItem(mnuFile, "mnuDeleteMap", "&Delete Map"), &QAction::triggered, this, &frmMain::mnuDeleteMap_Click);
+    addFiller(mnuFile, "mnuFiller5");
+    addItem(mnuFile, "mnuBackup", "Remote &Backup");
+    addItem(mnuFile, "mnuRestore", "Remote &Restore");
+    addFiller(mnuFile, "mnuFiller4");
+    connect(addItem(mnuFile, "mnuExit", "&Exit"), &QAction::triggered, this, &QWidget::close);
+
+    QMenu *mnuReports = addMenu("mnuReports", "&Reports");
+    addItem(mnuReports, "mnuReportSummary", "Pasture &Summary");
+    addItem(mnuReports, "mnuPastureComparison", "Pasture &Comparison");
+
+    QMenu *mnuOptions = addMenu("mnuOptions", "&Options");
+    addItem(mnuOptions, "mnuAnimalTypes", "Setup &Animal Types");
+    addItem(mnuOptions, "mnuObservationTypes", "Setup &Observation Types");
+    addItem(mnuOptions, "mnuObjectTypes", "Setup O&bject Types");
+    connect(addItem(mnuOptions, "mnuObjects", "&Setup Objects"), &QAction::triggered, this, [this] {
+        HideForms();
+        openToolWindow("frmObjects");
+        CurrentAction = QStringLiteral("Objects");
+    });
+    addFiller(mnuOptions, "mnuFiller3");
+    connect(addItem(mnuOptions, "mnuSettings", "&Settings"), &QAction::triggered, this, &frmMain::mnuSettings_Click);
+
+    QMenu *mnuHelp = addMenu("mnuHelp", "&Help");
+    addItem(mnuHelp, "mnuFlashHelp", "Verdanta &Help");
+    addFiller(mnuHelp, "mnuFiller2");
+    addItem(mnuHelp, "mnuUpdateProgram", "Update &Program");
+    addFiller(mnuHelp, "mnuFiller1");
+    mnuAbout = addItem(mnuHelp, "mnuAbout", "&About");
+    connect(mnuAbout, &QAction::triggered, this, &frmMain::mnuAbout_Click);
+}
+
+void frmMain::createButtonBar()
+{
+    Toolbar1 = new QToolBar(client);
+    Toolbar1->setObjectName("Toolbar1");
+    Toolbar1->setIconSize(QSize(32, 32));
+    Toolbar1->setMovable(false);
+    Toolbar1->setGeometry(0, 0, width(), Twips::toPx(660));
+    for (const ButtonSpec &spec : buttonSpecs()) {
+        if (spec.key.isEmpty()) {
+            Toolbar1->addSeparator();
+            continue;
+        }
+        QAction *button = Toolbar1->addAction(toolbarIcon(spec.image), spec.toolTip);
+        button->setObjectName(spec.key);
+        button->setData(spec.key);
+        button->setToolTip(spec.toolTip);
+        button->setCheckable(spec.check);
+    }
+    connect(Toolbar1, &QToolBar::actionTriggered, this, &frmMain::Toolbar1_ButtonClick);
+}
+
+void frmMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    // Only a shown window knows its frame: the outer size is set again with it.
+    setOuterSizeTwips(this, m_outerTwips);
+}
+
+void frmMain::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    Toolbar1->setGeometry(0, 0, client->width(), Twips::toPx(660));
 }
 
 bool frmMain::Form_Load()
@@ -50,6 +322,282 @@ bool frmMain::Form_Load()
     m_singleCopy->setStaleLockTime(0);
     if (!m_singleCopy->tryLock(0))
         return false;
-    frmSplash::closeStartSplash();
+    try {
+        runLoadSteps();
+    } catch (const EngineError &) {
+        MsgBox(this, "Unanticpated error in Load Main. Quitting.", QMessageBox::Ok, QMessageBox::Warning);
+        frmSplash::closeStartSplash();
+        return false;
+    }
     return true;
+}
+
+void frmMain::runLoadSteps()
+{
+    // Errors 380 and 402 skip the failing step; any other ends the load.
+    auto stepOf = [](auto &&action) {
+        try {
+            action();
+        } catch (const EngineError &e) {
+            if (e.number() != ErrorNumber::InvalidPropertyValue && e.number() != 402)
+                throw;
+        }
+    };
+    stepOf([] { ClosingForms = false; });
+    stepOf([this] {
+        setOuterPosTwips(this, toWholeNumber(GetSetting(appTitle(), "Setting", "frmMainLeft", "0")),
+                         toWholeNumber(GetSetting(appTitle(), "Setting", "frmMainTop", "0")));
+        setOuterSize({DesignWidth, DesignHeight});
+    });
+    stepOf([this] { mnuAbout->setText("&About " + appTitle()); });
+    stepOf([this] {
+        for (int i = 0; i < MaxHotspots; ++i) {
+            Shape1[i]->hide();
+            lbl1[i]->hide();
+        }
+    });
+    stepOf([this] {
+        Image1->clearPicture();
+        Image1->setTopTwips(PictureTop);
+        Image1->hide();
+    });
+    stepOf([this] {
+        Timer1->stop();
+        Busy = false;
+        HotspotCount = 0;
+        CurrentAction = QStringLiteral("NONE");
+    });
+    stepOf([] { ShowBorders = toBoolean(GetDBSetting("Setting", "ShowBoxes")); });
+    stepOf([this] {
+        const QSignalBlocker quiet(Combo3);
+        Combo3->clear();
+        for (const Row &row : DB.query("SELECT * FROM tblMap"))
+            addMapEntry(row.value("MapName").toString(), row.value("Index").toLongLong());
+        Combo3->setCurrentIndex(-1);
+    });
+    stepOf([this] {
+        if (Combo3->count() > 0)
+            chooseMapAt(toWholeNumber(GetSetting(appTitle(), "Setting", "LastMap", "0")));
+    });
+    frmSplash::closeStartSplash();
+}
+
+void frmMain::chooseMapAt(int position)
+{
+    if (position < -1 || position >= Combo3->count())
+        throw EngineError(ErrorNumber::InvalidPropertyValue, "Invalid property value");
+    if (position < 0)
+        Combo3->setCurrentIndex(-1);
+    else
+        chooseMap(position);
+}
+
+int frmMain::addMapEntry(const QString &name, qint64 key)
+{
+    // The chooser keeps itself in alphabetical order, ignoring case.
+    int position = 0;
+    while (position < Combo3->count() && Combo3->itemText(position).compare(name, Qt::CaseInsensitive) <= 0)
+        ++position;
+    const QSignalBlocker quiet(Combo3);
+    Combo3->insertItem(position, name, key);
+    return position;
+}
+
+void frmMain::chooseMap(int position)
+{
+    if (Combo3->currentIndex() == position)
+        ChangeMap();
+    else
+        Combo3->setCurrentIndex(position);
+}
+
+qint64 frmMain::CurrentMapIndex() const
+{
+    if (Combo3->currentIndex() < 0)
+        throw EngineError(381, "Invalid property array index");
+    return Combo3->currentData().toLongLong();
+}
+
+bool frmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease
+                     || event->type() == QEvent::ShortcutOverride;
+    // The map chooser's value is one of its entries: every key pressed in it is discarded.
+    if (watched == Combo3 && key)
+        return true;
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void frmMain::closeEvent(QCloseEvent *event)
+{
+    ClosingForms = true;
+    HideForms();
+    if (isNormalState(this)) {
+        SaveSetting(appTitle(), "Setting", "frmMainLeft", QString::number(Twips::fromPx(frameGeometry().x())));
+        SaveSetting(appTitle(), "Setting", "frmMainTop", QString::number(Twips::fromPx(frameGeometry().y())));
+    }
+    event->accept();
+}
+
+void frmMain::mnuSettings_Click()
+{
+    HideForms();
+    CurrentAction = QStringLiteral("NONE");
+    frmSettings settings(this);
+    settings.exec();
+    setScreenPointer(Qt::ArrowCursor);
+    setFramesVisible(ShowBorders);
+}
+
+void frmMain::mnuAbout_Click()
+{
+    frmSplash about(this);
+    about.exec();
+}
+
+// ----- button bar and tool windows -----
+
+void frmMain::Toolbar1_ButtonClick(QAction *button)
+{
+    const QString key = button->data().toString();
+    if (key == "Help") {
+        HideForms();
+        frmHelp help(this);
+        help.exec();
+    } else if (toolSpecs().contains(toolWindowFor(key)) || key == "Move") {
+        if (button->isChecked()) {
+            HideForms();
+            for (QAction *other : Toolbar1->actions())
+                if (other != button)
+                    other->setChecked(false);
+            button->setChecked(true);
+            openToolWindow(key);
+            if (key == "EditHotspots")
+                setFramesVisible(true);
+            CurrentAction = key;
+        } else {
+            const QStringList windows = key == "Move" ? QStringList{"frmMovement", "frmMovement2"}
+                                                      : QStringList{toolWindowFor(key)};
+            for (const QString &name : windows)
+                if (ToolWindow *window = toolWindow(name))
+                    window->close();
+            CurrentAction = QStringLiteral("NONE");
+        }
+    } else {
+        for (QAction *other : Toolbar1->actions())
+            other->setChecked(false);
+        HideForms();
+        CurrentAction = QStringLiteral("NONE");
+    }
+    if (CurrentAction != "EditHotspots")
+        setFramesVisible(ShowBorders);
+}
+
+QString frmMain::toolWindowFor(const QString &key) const
+{
+    if (key == "Move")
+        return AppMode == "Linking" ? "frmMovement" : AppMode == "Independent" ? "frmMovement2" : QString();
+    for (auto it = toolSpecs().cbegin(); it != toolSpecs().cend(); ++it)
+        if (!key.isEmpty() && it->buttonKey == key)
+            return it.key();
+    return {};
+}
+
+void frmMain::openToolWindow(const QString &key)
+{
+    const QString name = toolSpecs().contains(key) ? key : toolWindowFor(key);
+    if (name.isEmpty())
+        return;
+    ToolWindow *window = toolWindow(name);
+    if (!window) {
+        window = createToolWindow(name);
+        m_toolWindows[name] = window;
+        connect(window, &ToolWindow::closedForGood, this, [this, name, window] {
+            if (m_toolWindows.value(name) == window)
+                m_toolWindows.remove(name);
+            window->deleteLater();
+        });
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+ToolWindow *frmMain::createToolWindow(const QString &name)
+{
+    if (name == "frmEdit")
+        return editWindow();
+    if (name == "frmAddAnimals")
+        return new frmAddAnimals(this);
+    if (name == "frmObservations")
+        return new frmObservations(this);
+    if (name == "frmObject_Act")
+        return new frmObject_Act(this);
+    if (name == "frmObjects")
+        return new frmObjects(this);
+    if (name == "frmPastureInfo")
+        return new frmPastureInfo(this);
+    const ToolSpec spec = toolSpecs().value(name);
+    return new ToolWindow(name, spec.caption, spec.buttonKey, spec.hideOnly, this);
+}
+
+frmEdit *frmMain::editWindow()
+{
+    if (auto *existing = qobject_cast<frmEdit *>(toolWindow("frmEdit")))
+        return existing;
+    auto *window = new frmEdit(this);
+    m_toolWindows["frmEdit"] = window;
+    connect(window, &ToolWindow::closedForGood, this, [this, window] {
+        if (m_toolWindows.value("frmEdit") == window)
+            m_toolWindows.remove("frmEdit");
+        window->deleteLater();
+    });
+    return window;
+}
+
+ToolWindow *frmMain::toolWindow(const QString &name) const
+{
+    return m_toolWindows.value(name);
+}
+
+void frmMain::releaseButton(const QString &key)
+{
+    for (QAction *button : Toolbar1->actions())
+        if (!key.isEmpty() && button->data().toString() == key)
+            button->setChecked(false);
+}
+
+void frmMain::HideForms()
+{
+    for (const QString &name : ToolWindowOrder)
+        if (ToolWindow *window = toolWindow(name))
+            window->close();
+}
+
+void frmMain::ReturnFocus()
+{
+    static const QHash<QString, QString> windows = {
+        {"Summary", "frmSummary"}, {"Objects", "frmObjects"}, {"EditPastureInfo", "frmPastureInfo"},
+        {"Observations", "frmObservations"}, {"Objects Activities", "frmObject_Act"}, {"Add", "frmAddAnimals"},
+        {"Remove", "frmRemoveAnimals"}, {"EditHotspots", "frmEdit"},
+    };
+    const QString name = CurrentAction == "Move" ? (AppMode == "Linking" ? "frmMovement" : "frmMovement2")
+                                                 : windows.value(CurrentAction);
+    ToolWindow *window = toolWindow(name);
+    if (window && window->isVisible()) {
+        window->activateWindow();
+        window->setFocus();
+    }
+}
+
+void frmMain::setOuterSize(QSize twips)
+{
+    m_outerTwips = twips;
+    setOuterSizeTwips(this, twips);
+}
+
+void frmMain::setFramesVisible(bool visible)
+{
+    for (int i = 0; i < HotspotCount; ++i)
+        Shape1[i]->setVisible(visible);
 }

@@ -1,10 +1,31 @@
 #pragma once
 
+#include "mainwindow/MainState.h"
+
 #include <QLockFile>
 #include <QMainWindow>
+#include <QPointer>
+#include <array>
 #include <memory>
 
-// The program's one main window.
+class HotspotFrame;
+class MapPicture;
+class PastureLabel;
+class QAction;
+class QComboBox;
+class QLabel;
+class QProgressBar;
+class QTimer;
+class QToolBar;
+class ToolWindow;
+class frmEdit;
+class EngineError;
+
+// The file of a map picture in the maps folder below the program folder.
+QString mapsFolderPath(const QString &file);
+
+// The program's one main window: the button bar, the map chooser, the map
+// picture with its hotspot frames and pasture labels, and the menus.
 class frmMain : public QMainWindow
 {
     Q_OBJECT
@@ -15,9 +36,109 @@ public:
     static frmMain *instance();
     ~frmMain() override;
 
+    // The map on screen: the item data of the chosen chooser entry.
+    qint64 CurrentMapIndex() const;
+    void ChangeMap();
+    void HideForms();
+    void ReturnFocus();
+    bool CheckRectIntersect(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) const;
+    // The pasture key of a hotspot of the map on screen.
+    QString GetPastureIndex(int boxIndex);
+
+    // Frames 0 to HotspotCount - 1 shown or hidden.
+    void setFramesVisible(bool visible);
+    void releaseButton(const QString &key);
+    // The tool window of that name, when it exists.
+    ToolWindow *toolWindow(const QString &name) const;
+    // The map editing window, made hidden the first time it is needed.
+    frmEdit *editWindow();
+
+    HotspotFrame *frame(int boxIndex) const { return Shape1[boxIndex]; }
+    PastureLabel *label(int boxIndex) const { return lbl1[boxIndex]; }
+    MapPicture *picture() const { return Image1; }
+    QComboBox *mapChooser() const { return Combo3; }
+
+    // Centres a label on its frame.
+    void centreLabel(int boxIndex);
+
+    // Adds a map to the sorted chooser; gives the entry's list position.
+    int addMapEntry(const QString &name, qint64 key);
+    // Chooses the chooser entry at that position, which shows its map.
+    void chooseMap(int position);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
 private:
     frmMain();
     bool Form_Load();
+    void runLoadSteps();
+    void createControls();
+    void createMenus();
+    void createButtonBar();
+    void hideMap();
+    void showHotspot(int boxIndex, const class Row &row);
+    void fitToPicture();
+    // The outer size in twips, frame, caption and menu bar included.
+    void setOuterSize(QSize twips);
+    void chooseMapAt(int position);
+
+    void Toolbar1_ButtonClick(QAction *button);
+    void openToolWindow(const QString &key);
+    ToolWindow *createToolWindow(const QString &name);
+    QString toolWindowFor(const QString &key) const;
+
+    void mnuNewMap_Click();
+    void mnuDeleteMap_Click();
+    bool copyChosenPicture(const QString &chosen, QString &target);
+    void askMapName(const QString &pictureName);
+    void mnuSettings_Click();
+    void mnuAbout_Click();
+
+    void lbl1_Click(int index);
+    void Image1_MouseDown(int button, QPointF at);
+    void Image1_MouseMove(QPointF at);
+    void Image1_MouseUp(int button, QPointF at);
+    void lbl1_MouseMove(int index, QPointF at);
+    void dispatchPastureClick(int index);
+    void fillPastureWindow(ToolWindow *window, int index);
+    void fillCharacteristics(ToolWindow *window, const QString &key);
+    int hitHotspot(QPointF windowTwips) const;
+    // Highlights the hotspot under the point; gives whether there is one.
+    bool hover(QPointF windowTwips);
+    void endClick();
+    void clickFailed(const EngineError &error, const QString &where);
+
+    void startDrawing(int button, QPointF at);
+    void stretchBand(QPointF at);
+    void endDrawing(int button, QPointF at);
+    void storeNewHotspot(int n);
 
     std::unique_ptr<QLockFile> m_singleCopy;
+    QSize m_outerTwips;
+
+    QWidget *client = nullptr;
+    QToolBar *Toolbar1 = nullptr;
+    QLabel *Label4 = nullptr;
+    QComboBox *Combo3 = nullptr;
+    QLabel *Label1 = nullptr;
+    MapPicture *Image1 = nullptr;
+    std::array<HotspotFrame *, MaxHotspots> Shape1{};
+    std::array<PastureLabel *, MaxHotspots> lbl1{};
+    HotspotFrame *Shape2 = nullptr;
+    QTimer *Timer1 = nullptr;
+    QProgressBar *ProgressBar1 = nullptr;
+    QLabel *lblUpdate = nullptr;
+    QAction *mnuAbout = nullptr;
+
+    QHash<QString, QPointer<ToolWindow>> m_toolWindows;
+    Qt::CursorShape m_savedPointer = Qt::ArrowCursor;
+    bool m_hasSavedPointer = false;
+
+    bool DrawingHotspot = false;
+    int DrawStartX = 0;
+    int DrawStartY = 0;
 };

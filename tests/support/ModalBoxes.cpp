@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QInputDialog>
 #include <QPointer>
 
@@ -70,7 +72,10 @@ ModalBoxes &ModalBoxes::chooseFile(const QString &path)
 {
     m_answers.push_back([path](QWidget *w) {
         if (auto *dialog = qobject_cast<QFileDialog *>(w)) {
-            dialog->selectFile(path);
+            // Typed as the farmer would: the dialog's listing may not be read yet.
+            dialog->setDirectory(QFileInfo(path).absolutePath());
+            if (auto *name = dialog->findChild<QLineEdit *>("fileNameEdit"))
+                name->setText(QFileInfo(path).fileName());
             static_cast<QDialog *>(dialog)->accept();
         } else {
             closeAny(w);

@@ -3,6 +3,7 @@
 #include <QMessageBox>
 #include <QObject>
 #include <QStringList>
+#include <QPointer>
 #include <QTimer>
 #include <functional>
 #include <deque>
@@ -47,6 +48,7 @@ private:
     QStringList m_defaults;
     QList<QMessageBox::Icon> m_icons;
     QTimer m_timer;
-    QWidget *m_handled = nullptr;
+    // Cleared when the box goes, so a new box at the same address is seen.
+    QPointer<QWidget> m_handled;
     int m_unexpected = 0;
 };

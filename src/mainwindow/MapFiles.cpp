@@ -1,0 +1,147 @@
+#include "mainwindow/MapWidgets.h"
+#include "mainwindow/frmMain.h"
+
+#include "startup/Globals.h"
+#include "platform/Dialogs.h"
+#include "platform/EngineError.h"
+#include "platform/InstallConfig.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QThread>
+#include <QUrl>
+
+namespace {
+
+constexpr int MaxMapName = 25;
+
+// The file the farmer picks as the new map's picture; "" when he cancels.
+QString choosePicture(QWidget *parent)
+{
+    QFileDialog dialog(parent, "Choose picture to use as a map");
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter("Picture Files (*.jpg,*.gif,*.bmp) (*.jpg *.gif *.bmp)");
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
+}
+
+bool isReadablePicture(const QString &path)
+{
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    return !reader.read().isNull();
+}
+
+} // namespace
+
+void frmMain::mnuNewMap_Click()
+{
+    if (MsgBox(this, "Do you want to go to TerraServer to find an ariel photo?", QMessageBox::Yes | QMessageBox::No,
+               QMessageBox::Question) == QMessageBox::Yes)
+        QDesktopServices::openUrl(QUrl(InstallConfig::aerialPhotoService()));
+    QCoreApplication::processEvents();
+    QThread::msleep(500);
+
+    for (;;) {
+        const QString chosen = choosePicture(this);
+        if (chosen.isEmpty())
+            return;
+        QString target;
+        if (!copyChosenPicture(chosen, target))
+            return;
+        if (!isReadablePicture(target)) {
+            MsgBox(this, "The picture you have chosen is an invalid format or is corrupt. Please choose a different picture.",
+                   QMessageBox::Ok, QMessageBox::Warning);
+            continue;
+        }
+        askMapName(QFileInfo(target).fileName());
+        return;
+    }
+}
+
+bool frmMain::copyChosenPicture(const QString &chosen, QString &target)
+{
+    try {
+        const Row max = DB.first("SELECT Max([Index]) AS MaxIndex FROM tblMap");
+        const QVariant maxIndex = max.value("MaxIndex");
+        const qint64 number = maxIndex.isNull() ? 1 : maxIndex.toLongLong() + 1;
+        target = mapsFolderPath("Map" + QString::number(number) + chosen.right(4));
+    } catch (const EngineError &) {
+        return false;
+    }
+    QFile::remove(target);
+    const bool copied = QFile::copy(chosen, target);
+    QCoreApplication::processEvents();
+    return copied;
+}
+
+void frmMain::askMapName(const QString &pictureName)
+{
+    for (;;) {
+        const QString name = InputBox(this, "Enter a name for this map.", "Enter Map Name");
+        if (name.isEmpty())
+            return;
+        if (name.size() > MaxMapName) {
+            MsgBox(this, "Map Name cannot be greater than 25 characters. Please input a different name.",
+                   QMessageBox::Ok, QMessageBox::Warning);
+            continue;
+        }
+        qint64 key = 0;
+        try {
+            key = DB.insert("tblMap", {"MapName", "Image"}, {name, pictureName});
+        } catch (const EngineError &) {
+            MsgBox(this, "That name is already used. Please input a different name.", QMessageBox::Ok,
+                   QMessageBox::Information);
+            continue;
+        }
+        chooseMap(addMapEntry(name, key));
+        return;
+    }
+}
+
+void frmMain::mnuDeleteMap_Click()
+{
+    if (Combo3->currentIndex() < 0)
+        return;
+    const QString name = Combo3->currentText();
+    if (MsgBox(this, "Do you want to delete map: " + name + "?", QMessageBox::Yes | QMessageBox::No,
+               QMessageBox::Question) != QMessageBox::Yes)
+        return;
+    if (MsgBox(this, "Are you sure? This is not reversible.", QMessageBox::Yes | QMessageBox::No,
+               QMessageBox::Question) != QMessageBox::Yes)
+        return;
+
+    const qint64 key = CurrentMapIndex();
+    try {
+        // A picture already gone does not keep the map's rows alive.
+        const Row map = DB.first("SELECT * FROM tblMap WHERE [Index] = ?", {key});
+        if (map.count() > 0)
+            QFile::remove(mapsFolderPath(map.value("Image").toString()));
+        QCoreApplication::processEvents();
+
+        Transaction deletion(DB);
+        DB.execute("DELETE FROM tblPasture WHERE MapIndex = ?", {key});
+        DB.execute("DELETE FROM tblMap WHERE [Index] = ?", {key});
+        deletion.commit();
+    } catch (const EngineError &e) {
+        MsgBox(this, errorText(e, "mnuDeleteMap_Click()"));
+        return;
+    }
+    QCoreApplication::processEvents();
+    {
+        const QSignalBlocker quiet(Combo3);
+        Combo3->removeItem(Combo3->currentIndex());
+        Combo3->setCurrentIndex(-1);
+    }
+    Image1->clearPicture();
+    Image1->hide();
+    hideMap();
+    HotspotCount = 0;
+}

@@ -1,0 +1,67 @@
+#include "mainwindow/ToolWindow.h"
+#include "mainwindow/MainState.h"
+#include "mainwindow/frmMain.h"
+
+#include "platform/Dialogs.h"
+#include "startup/Helpers.h"
+
+#include <QCloseEvent>
+#include <QWindow>
+
+ToolWindow::ToolWindow(const QString &name, const QString &caption, const QString &buttonKey, bool hideOnly,
+                       QWidget *parent)
+    : QWidget(parent, Qt::Window), m_buttonKey(buttonKey), m_hideOnly(hideOnly)
+{
+    setObjectName(name);
+    setWindowTitle(caption);
+    if (!hideOnly)
+        setAttribute(Qt::WA_DeleteOnClose);
+    RestoreWindowPlace(this);
+}
+
+bool ToolWindow::isTopmost() const
+{
+    return windowHandle() && windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
+void ToolWindow::setTopmost(bool on)
+{
+    // Through the native window, so that the window is neither re-created nor moved.
+    if (windowHandle())
+        windowHandle()->setFlag(Qt::WindowStaysOnTopHint, on);
+}
+
+QMessageBox::StandardButton ToolWindow::message(const QString &text, QMessageBox::StandardButtons buttons,
+                                                QMessageBox::Icon icon, const QString &title)
+{
+    setTopmost(false);
+    const QMessageBox::StandardButton answer = MsgBox(this, text, buttons, icon, title);
+    setTopmost(true);
+    return answer;
+}
+
+bool ToolWindow::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::WindowActivate) {
+        setTopmost(true);
+        activated();
+    }
+    return handled;
+}
+
+void ToolWindow::closeEvent(QCloseEvent *event)
+{
+    SaveWindowPlace(this);
+    if (frmMain *main = frmMain::instance())
+        main->releaseButton(m_buttonKey);
+    CurrentAction = QStringLiteral("NONE");
+    closing();
+    if (m_hideOnly && !ClosingForms) {
+        event->ignore();
+        hide();
+        return;
+    }
+    event->accept();
+    emit closedForGood();
+}

@@ -1,0 +1,21 @@
+#include "platform/DataControl.h"
+
+void DataControl::setRecordSource(const QString &sql, const QVariantList &params)
+{
+    m_sql = sql;
+    m_params = params;
+}
+
+void DataControl::refresh()
+{
+    if (!m_db.isOpen() || m_db.path() != m_path)
+        m_db = Database::open(m_path);
+    m_rows = m_db.query(m_sql, m_params);
+    emit refreshed();
+}
+
+void DataControl::close()
+{
+    m_db.close();
+    m_rows.clear();
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// The fonts the windows name, mapped to the metric-compatible fonts installed here.
+void installFontSubstitutions();

@@ -1,0 +1,15 @@
+#include "records/frmAddAnimals.h"
+#include "records/PastureFields.h"
+
+#include "platform/WindowGeometry.h"
+
+#include <QPushButton>
+
+frmAddAnimals::frmAddAnimals(QWidget *parent) : ToolWindow("frmAddAnimals", "Add Animals To System", "Add", false, parent)
+{
+    addPastureFields(this, 120, 120);
+    cmdAdd = new QPushButton("Add", this);
+    cmdAdd->setObjectName("cmdAdd");
+    setGeometryTwips(cmdAdd, 3600, 2500, 1095, 375);
+    cmdAdd->setEnabled(false);
+}

@@ -1,0 +1,44 @@
+#include "records/frmObject_Act.h"
+#include "records/PastureFields.h"
+
+#include "startup/Globals.h"
+#include "platform/BoundControls.h"
+#include "platform/DataControl.h"
+#include "platform/WindowGeometry.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QPushButton>
+
+frmObject_Act::frmObject_Act(QWidget *parent)
+    : ToolWindow("frmObject_Act", "Object Activities", "Objects Activities", false, parent)
+{
+    addPastureFields(this, 120, 120);
+
+    Data1 = new DataControl(this);
+    Data1->setObjectName("Data1");
+    Data1->setDatabaseName(DBPath);
+    Data1->setRecordSource("SELECT * FROM tblObject WHERE [Index] = ? ORDER BY Name", {-1});
+    Data1->refresh();
+
+    auto *objectLabel = new QLabel("Object", this);
+    setGeometryTwips(objectLabel, 120, 600, 855, 255);
+    cboObject = new BoundCombo(Data1, {{"Name", "Name"}, {"Index", "Index", false}}, this);
+    cboObject->setObjectName("cboObject");
+    setGeometryTwips(cboObject, 1080, 560, 3000, 315);
+    cboObject->installEventFilter(this);
+    cboObject->setText(QString());
+
+    cmdAdd = new QPushButton("Add", this);
+    cmdAdd->setObjectName("cmdAdd");
+    setGeometryTwips(cmdAdd, 3600, 3600, 1095, 375);
+    cmdAdd->setEnabled(false);
+}
+
+bool frmObject_Act::eventFilter(QObject *watched, QEvent *event)
+{
+    // Only a listed object can be chosen: typing into the box is suppressed.
+    if (watched == cboObject && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease))
+        return true;
+    return ToolWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "mainwindow/ToolWindow.h"
+
+class BoundCombo;
+class DataControl;
+class QPushButton;
+
+// Records an activity done on one of the objects of the pasture clicked on the map.
+class frmObject_Act : public ToolWindow
+{
+    Q_OBJECT
+public:
+    explicit frmObject_Act(QWidget *parent);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    DataControl *Data1;
+    BoundCombo *cboObject;
+    QPushButton *cmdAdd;
+};

@@ -1,0 +1,39 @@
+#include "records/frmObjects.h"
+#include "records/PastureFields.h"
+
+#include "startup/Globals.h"
+#include "platform/BoundControls.h"
+#include "platform/DataControl.h"
+#include "platform/WindowGeometry.h"
+
+#include <QLabel>
+#include <QThread>
+
+frmObjects::frmObjects(QWidget *parent) : ToolWindow("frmObjects", "Setup Objects", "", true, parent)
+{
+    lblPasture = addPastureFields(this, 120, 120).lblPasture;
+
+    Data1 = new DataControl(this);
+    Data1->setObjectName("Data1");
+    Data1->setDatabaseName(DBPath);
+    Data1->setRecordSource("SELECT * FROM tblObject WHERE PastureIndex = ? ORDER BY ObjectType, Name", {-1});
+    Data1->refresh();
+
+    SSGrid1 = new BoundGrid(Data1,
+                            {{"Object Type", "ObjectType"}, {"Name", "Name"}, {"Location", "Location"},
+                             {"Date In", "DateIn"}, {"Date Out", "DateOut"}, {"Notes", "Notes"}, {"GPS Lat", "Lat"},
+                             {"GPS Lon", "Lon"}, {"Index", "Index", false}, {"PastureIndex", "PastureIndex", false}},
+                            this);
+    SSGrid1->setObjectName("SSGrid1");
+    setGeometryTwips(SSGrid1, 120, 600, 10900, 3300);
+}
+
+void frmObjects::activated()
+{
+    QThread::msleep(500);
+}
+
+void frmObjects::closing()
+{
+    lblPasture->clear();
+}

@@ -1,0 +1,15 @@
+#include "records/frmObservations.h"
+#include "records/PastureFields.h"
+
+#include "platform/WindowGeometry.h"
+
+#include <QPushButton>
+
+frmObservations::frmObservations(QWidget *parent) : ToolWindow("frmObservations", "Observations", "Observations", false, parent)
+{
+    addPastureFields(this, 120, 120);
+    cmdAdd = new QPushButton("Add", this);
+    cmdAdd->setObjectName("cmdAdd");
+    setGeometryTwips(cmdAdd, 3600, 2500, 1095, 375);
+    cmdAdd->setEnabled(false);
+}

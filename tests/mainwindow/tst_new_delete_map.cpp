@@ -1,0 +1,233 @@
+#include "MainWindowFixture.h"
+#include "ModalBoxes.h"
+#include "TestRegistry.h"
+
+#include "mainwindow/MapWidgets.h"
+#include "mainwindow/frmMain.h"
+#include "startup/Globals.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+namespace {
+void newMap(frmMain *w)
+{
+    w->findChild<QAction *>("mnuNewMap")->trigger();
+}
+
+void deleteMap(frmMain *w)
+{
+    w->findChild<QAction *>("mnuDeleteMap")->trigger();
+}
+
+QStringList mapPictures(const MainWindowFixture &f)
+{
+    return QDir(f.file("maps")).entryList(QDir::Files, QDir::Name);
+}
+}
+
+class NewAndDeleteMap : public QObject
+{
+    Q_OBJECT
+private slots:
+    void newMapIsStoredAndShown()
+    {
+        MainWindowFixture f;
+        const QString photo = f.makePicture("photos/farm.jpg", 600, 200);
+        frmMain *w = f.open();
+        ModalBoxes boxes;
+        boxes.press(QMessageBox::No).chooseFile(photo).type("Home Farm");
+        newMap(w);
+        QVERIFY(boxes.allAnswered());
+        QCOMPARE(boxes.texts(), (QStringList{"Do you want to go to TerraServer to find an ariel photo?",
+                                             "Choose picture to use as a map", "Enter a name for this map."}));
+        const Row row = DB.first("SELECT * FROM tblMap");
+        QCOMPARE(row.value("MapName").toString(), QString("Home Farm"));
+        QCOMPARE(row.value("Image").toString(), QString("Map1.jpg"));
+        QVERIFY(QFile::exists(f.file("maps/Map1.jpg")));
+        QCOMPARE(w->mapChooser()->currentText(), QString("Home Farm"));
+        QCOMPARE(w->mapChooser()->currentData().toLongLong(), row.value("Index").toLongLong());
+        QVERIFY(w->picture()->isVisible());
+        QCOMPARE(w->picture()->size(), QSize(600, 200));
+    }
+
+    void pictureNumberFollowsTheGreatestKey_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("picture");
+        QTest::newRow("jpg") << "photos/farm.jpg" << "Map6.jpg";
+        QTest::newRow("jpeg keeps its last four characters") << "photos/photo.jpeg" << "Map6jpeg";
+    }
+
+    void pictureNumberFollowsTheGreatestKey()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QString, picture);
+        MainWindowFixture f;
+        for (int key : {1, 2, 5})
+            DB.execute("INSERT INTO tblMap ([Index], MapName, [Image]) VALUES (?, ?, ?)",
+                       {key, "Map " + QString::number(key), "none.jpg"});
+        const QString photo = f.makePicture(chosen, 300, 200, "JPG");
+        // The first map's picture is missing: the window says so at load.
+        ModalBoxes boxes;
+        boxes.press(QMessageBox::Ok).press(QMessageBox::No).chooseFile(photo).type("Sixth");
+        frmMain *w = f.open();
+        newMap(w);
+        QCOMPARE(DB.first("SELECT [Image] FROM tblMap WHERE MapName = 'Sixth'").value("Image").toString(), picture);
+        QVERIFY(QFile::exists(f.file("maps/" + picture)));
+    }
+
+    void nameLengthAndDuplicates()
+    {
+        MainWindowFixture f;
+        f.addMap("Taken");
+        const QString photo = f.makePicture("photos/farm.jpg", 300, 200);
+        frmMain *w = f.open();
+        ModalBoxes boxes;
+        boxes.press(QMessageBox::No).chooseFile(photo).type(QString(26, 'x')).press(QMessageBox::Ok)
+            .type("Taken").press(QMessageBox::Ok).type(QString(25, 'y'));
+        newMap(w);
+        QVERIFY(boxes.allAnswered());
+        QCOMPARE(boxes.texts().mid(2), (QStringList{
+                     "Enter a name for this map.",
+                     "Map Name cannot be greater than 25 characters. Please input a different name.",
+                     "Enter a name for this map.", "That name is already used. Please input a different name.",
+                     "Enter a name for this map."}));
+        QCOMPARE(boxes.icons(), (QList<QMessageBox::Icon>{QMessageBox::Question, QMessageBox::Warning,
+                                                          QMessageBox::Information}));
+        QCOMPARE(DB.query("SELECT * FROM tblMap").size(), 2);
+        QCOMPARE(w->mapChooser()->count(), 2);
+        QCOMPARE(w->mapChooser()->currentText(), QString(25, 'y'));
+    }
+
+    void cancelAtTheNameKeepsTheCopiedPicture()
+    {
+        MainWindowFixture f;
+        const QString photo = f.makePicture("photos/farm.jpg", 300, 200);
+        frmMain *w = f.open();
+        ModalBoxes boxes;
+        boxes.press(QMessageBox::No).chooseFile(photo).cancel();
+        newMap(w);
+        QVERIFY(boxes.allAnswered());
+        QCOMPARE(DB.query("SELECT * FROM tblMap").size(), 0);
+        QCOMPARE(w->mapChooser()->count(), 0);
+        QCOMPARE(mapPictures(f), QStringList{"Map1.jpg"});
+    }
+
+    void cancelAtTheFileDialogEndsSilently()
+    {
+        MainWindowFixture f;
+        frmMain *w = f.open();
+        ModalBoxes boxes;
+        boxes.press(QMessageBox::No).cancel();
+        newMap(w);
+        QCOMPARE(boxes.texts().size(), 2);
+        QCOMPARE(mapPictures(f), QStringList());
+    }
+
+    void textFileNamedJpgAsksForAnotherPicture()
+    {
+        MainWindowFixture f;
+        QDir().mkpath(f.file("photos"));
+        QFile text(f.file("photos/notes.jpg"));
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("this is a text file, not a photograph\n");
+        text.close();
+        frmMain *w = f.open();
+        ModalBoxes boxes;
+        boxes.press(QMessageBox::No).chooseFile(f.file("photos/notes.jpg")).press(QMessageBox::Ok).cancel();
+        newMap(w);
+        QVERIFY(boxes.allAnswered());
+        QCOMPARE(boxes.texts().mid(1), (QStringList{
+                     "Choose picture to use as a map",
+                     "The picture you have chosen is an invalid format or is corrupt. Please choose a different picture.",
+                     "Choose picture to use as a map"}));
+        QCOMPARE(DB.query("SELECT * FROM tblMap").size(), 0);
+    }
+
+    void deleteMapWithYesYes()
+    {
+        MainWindowFixture f;
+        const qint64 map = f.addMap("Home");
+        f.addHotspot(map, 0, "North", 300, 300, 1500, 1200);
+        const qint64 other = f.addMap("Other");
+        f.addHotspot(other, 0, "South", 300, 300, 1500, 1200);
+        const qint64 pasture = DB.first("SELECT [Index] FROM tblPasture WHERE MapIndex = ?", {map}).value("Index").toLongLong();
+        DB.insert("tblMovement", {"PastureIndex", "AnimalTypeIndex", "Count", "DateIn"}, {pasture, 1, 10, "2026-05-01 08:00:00"});
+        frmMain *w = f.open();
+        QCOMPARE(w->mapChooser()->currentText(), QString("Home"));
+
+        ModalBoxes boxes;
+        boxes.press(QMessageBox::Yes).press(QMessageBox::Yes);
+        deleteMap(w);
+        QCOMPARE(boxes.texts(), (QStringList{"Do you want to delete map: Home?", "Are you sure? This is not reversible."}));
+        QCOMPARE(DB.query("SELECT * FROM tblMap WHERE [Index] = ?", {map}).size(), 0);
+        QCOMPARE(DB.query("SELECT * FROM tblPasture WHERE MapIndex = ?", {map}).size(), 0);
+        QCOMPARE(DB.query("SELECT * FROM tblPasture WHERE MapIndex = ?", {other}).size(), 1);
+        QCOMPARE(DB.query("SELECT * FROM tblMovement").size(), 1);
+        QVERIFY(!QFile::exists(f.file("maps/Map" + QString::number(map) + ".jpg")));
+        QCOMPARE(w->mapChooser()->count(), 1);
+        QCOMPARE(w->mapChooser()->currentIndex(), -1);
+        QVERIFY(!w->picture()->isVisible());
+        QVERIFY(!w->label(0)->isVisible());
+        QCOMPARE(HotspotCount, 0);
+        f.press("Summary");
+        QVERIFY(!w->frame(0)->isVisible());
+    }
+
+    void deleteMapWithAMissingPicture()
+    {
+        MainWindowFixture f;
+        const qint64 map = f.addMap("Home");
+        QFile::remove(f.file("maps/Map" + QString::number(map) + ".jpg"));
+        ModalBoxes boxes;
+        boxes.press(QMessageBox::Ok).press(QMessageBox::Yes).press(QMessageBox::Yes);
+        frmMain *w = f.open();
+        deleteMap(w);
+        QVERIFY(boxes.allAnswered());
+        QCOMPARE(DB.query("SELECT * FROM tblMap").size(), 0);
+        QCOMPARE(w->mapChooser()->count(), 0);
+    }
+
+    void deleteMapAnsweredNo_data()
+    {
+        QTest::addColumn<bool>("firstYes");
+        QTest::newRow("No at the first question") << false;
+        QTest::newRow("No at the second question") << true;
+    }
+
+    void deleteMapAnsweredNo()
+    {
+        QFETCH(bool, firstYes);
+        MainWindowFixture f;
+        const qint64 map = f.addMap("Home");
+        f.addHotspot(map, 0, "North", 300, 300, 1500, 1200);
+        frmMain *w = f.open();
+        ModalBoxes boxes;
+        if (firstYes)
+            boxes.press(QMessageBox::Yes);
+        boxes.press(QMessageBox::No);
+        deleteMap(w);
+        QVERIFY(boxes.allAnswered());
+        QCOMPARE(DB.query("SELECT * FROM tblMap").size(), 1);
+        QCOMPARE(DB.query("SELECT * FROM tblPasture").size(), 1);
+        QCOMPARE(w->mapChooser()->currentText(), QString("Home"));
+        QVERIFY(w->label(0)->isVisible());
+        QCOMPARE(mapPictures(f).size(), 1);
+    }
+
+    void deleteMapWithNoMapChosenAsksNothing()
+    {
+        MainWindowFixture f;
+        frmMain *w = f.open();
+        ModalBoxes boxes;
+        deleteMap(w);
+        QCOMPARE(boxes.texts(), QStringList());
+    }
+};
+
+VERDANTA_TEST(NewAndDeleteMap)
+#include "tst_new_delete_map.moc"
