@@ -1,0 +1,73 @@
+#include "startup/DateText.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+
+namespace {
+
+int fullYear(const QString &digits)
+{
+    const int year = digits.toInt();
+    if (digits.size() != 2)
+        return year;
+    return year < 30 ? 2000 + year : 1900 + year;
+}
+
+bool isYear(const QString &digits) { return digits.size() == 2 || digits.size() == 4; }
+
+// 1 to 12 for a month's English name or its three-letter (or "Sept") short form, else 0.
+int monthNumber(const QString &word)
+{
+    const QLocale english = QLocale::c();
+    for (int month = 1; month <= 12; ++month) {
+        if (word.compare(english.monthName(month, QLocale::LongFormat), Qt::CaseInsensitive) == 0
+            || word.compare(english.monthName(month, QLocale::ShortFormat), Qt::CaseInsensitive) == 0)
+            return month;
+    }
+    return word.compare("Sept", Qt::CaseInsensitive) == 0 ? 9 : 0;
+}
+
+QDate numericDate(const QString &text)
+{
+    // The same separator twice: "3/1/2026", "3-1-2026", "3.1.2026", "2026-03-01".
+    static const QRegularExpression pattern("^(\\d{1,4})([/.-])(\\d{1,2})\\2(\\d{1,4})$");
+    const QRegularExpressionMatch m = pattern.match(text);
+    if (!m.hasMatch())
+        return {};
+    const QString first = m.captured(1), middle = m.captured(3), last = m.captured(4);
+    if (first.size() == 4 && last.size() <= 2)
+        return QDate(first.toInt(), middle.toInt(), last.toInt());
+    if (first.size() <= 2 && isYear(last))
+        return QDate(fullYear(last), first.toInt(), middle.toInt());
+    return {};
+}
+
+QDate namedMonthDate(const QString &text)
+{
+    // "March 1, 2026", "Mar. 1 2026", "1 Mar 2026", "1-Mar-26".
+    static const QRegularExpression separators("[\\s,.-]+");
+    static const QRegularExpression digits("^\\d{1,2}$|^\\d{4}$");
+    const QStringList parts = text.split(separators, Qt::SkipEmptyParts);
+    if (parts.size() != 3 || !digits.match(parts[2]).hasMatch() || !isYear(parts[2]))
+        return {};
+    QString day = parts[1];
+    int month = monthNumber(parts[0]);
+    if (month == 0) {
+        day = parts[0];
+        month = monthNumber(parts[1]);
+    }
+    if (month == 0 || day.size() > 2 || !digits.match(day).hasMatch())
+        return {};
+    return QDate(fullYear(parts[2]), month, day.toInt());
+}
+
+} // namespace
+
+QDate DateValue(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    const QDate numeric = numericDate(trimmed);
+    return numeric.isValid() ? numeric : namedMonthDate(trimmed);
+}
+
+bool IsDate(const QString &text) { return DateValue(text).isValid(); }
