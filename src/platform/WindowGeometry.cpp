@@ -1,6 +1,7 @@
 #include "platform/WindowGeometry.h"
 #include "platform/Twips.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -10,6 +11,33 @@ QSize frameExtra(const QWidget *window)
 {
     return window->frameGeometry().size() - window->geometry().size();
 }
+
+// The frame of a window is known only once it is shown. An outer size set
+// before that (a load step restoring its place) is set again then, with the
+// frame taken off, or the window would grow by its frame at every open.
+class OuterSizeOnShow : public QObject
+{
+public:
+    explicit OuterSizeOnShow(QWidget *window) : QObject(window) { window->installEventFilter(this); }
+
+    void setOuter(QSize outerPx) { m_outer = outerPx; }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && m_outer.isValid()) {
+            auto *window = static_cast<QWidget *>(watched);
+            window->resize(m_outer - frameExtra(window));
+            m_outer = QSize();
+        }
+        return false;
+    }
+
+private:
+    QSize m_outer;
+};
+
+// The window property that holds its OuterSizeOnShow, made once per window.
+const char *const OuterSizeFilter = "outerSizeOnShow";
 }
 
 QSize outerSizeTwips(const QWidget *window)
@@ -19,7 +47,16 @@ QSize outerSizeTwips(const QWidget *window)
 
 void setOuterSizeTwips(QWidget *window, QSize twips)
 {
-    window->resize(Twips::toPx(twips) - frameExtra(window));
+    const QSize outer = Twips::toPx(twips);
+    window->resize(outer - frameExtra(window));
+    if (window->isVisible())
+        return;
+    auto *onShow = static_cast<OuterSizeOnShow *>(window->property(OuterSizeFilter).value<QObject *>());
+    if (!onShow) {
+        onShow = new OuterSizeOnShow(window);
+        window->setProperty(OuterSizeFilter, QVariant::fromValue<QObject *>(onShow));
+    }
+    onShow->setOuter(outer);
 }
 
 void setOuterPosTwips(QWidget *window, int left, int top)

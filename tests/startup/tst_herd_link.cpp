@@ -1,0 +1,200 @@
+#include "ModalBoxes.h"
+#include "StartRun.h"
+#include "TestFolder.h"
+#include "TestRegistry.h"
+
+#include "mainwindow/frmMain.h"
+#include "platform/EngineError.h"
+#include "startup/Globals.h"
+#include "startup/HerdLink.h"
+#include "startup/SettingsStore.h"
+#include "startup/StartProcedure.h"
+
+#include <QAbstractButton>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+// Presses OK in the next message box and keeps its caption.
+void pressOkAndNoteTitle(ModalBoxes &boxes, QString &title)
+{
+    boxes.handle([&title](QWidget *w) {
+        title = w->windowTitle();
+        auto *box = qobject_cast<QMessageBox *>(w);
+        if (box && box->button(QMessageBox::Ok))
+            box->button(QMessageBox::Ok)->click();
+        else
+            w->close();
+    });
+}
+}
+
+class HerdLink : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { resetStartValues(); }
+    void cleanup() { closeMainWindow(); }
+
+    void readIniFindsTheTwoKeys_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QString>("dataPath");
+        QTest::addColumn<QString>("dataFileName");
+        QTest::newRow("section heading and a comma written as |")
+            << QByteArray("[Aldermoor]\r\nDATAPATH=/srv/Herd|North\r\nDATAFILENAME=Herd2024.kx1\r\n")
+            << "/srv/Herd,North" << "Herd2024.kx1";
+        QTest::newRow("keys in small letters")
+            << QByteArray("[Aldermoor]\r\ndatapath=/srv/herd\r\nDataFileName=herd.kx1\r\n") << "/srv/herd" << "herd.kx1";
+        QTest::newRow("longer key name, the last wins")
+            << QByteArray("DATAPATH=/srv/herd\r\nDATAFILENAME=herd.kx1\r\nOLDDATAPATH2=/srv/old herd\r\n")
+            << "/srv/old herd" << "herd.kx1";
+        QTest::newRow("DATAPATH without =")
+            << QByteArray("DATAFILENAME=herd.kx1\nDATAPATH\n") << "DATAPATH" << "herd.kx1";
+        QTest::newRow("value after the first =")
+            << QByteArray("DATAPATH=/srv/a=b\nDATAFILENAME=herd.kx1") << "/srv/a=b" << "herd.kx1";
+        QTest::newRow("items separated by commas")
+            << QByteArray("Version=3,DATAPATH=/srv/herd,  DATAFILENAME=herd.kx1\n") << "/srv/herd" << "herd.kx1";
+        QTest::newRow("quoted item holding a comma")
+            << QByteArray("\"DATAPATH=/srv/herd, north\",DATAFILENAME=herd.kx1\n") << "/srv/herd, north" << "herd.kx1";
+        QTest::newRow("missing key stays empty") << QByteArray("[Aldermoor]\nDATAPATH=/srv/herd\n") << "/srv/herd" << "";
+    }
+
+    void readIniFindsTheTwoKeys()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(QString, dataPath);
+        QFETCH(QString, dataFileName);
+        QTemporaryDir dir;
+        HerdIniPath = dir.filePath("ALDERMOOR.INI");
+        QFile file(HerdIniPath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(ini);
+        file.close();
+        ReadINI();
+        QCOMPARE(IniDataPath, dataPath);
+        QCOMPARE(IniDataFileName, dataFileName);
+    }
+
+    void sectionHeadingIsReadAsAnItem()
+    {
+        QTemporaryDir dir;
+        HerdIniPath = dir.filePath("ALDERMOOR.INI");
+        QFile file(HerdIniPath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[Aldermoor]\r\nDATAPATH=/srv/Herd|North\r\nDATAFILENAME=Herd2024.kx1\r\n");
+        file.close();
+        ReadINI();
+        QCOMPARE(IniLines, (QStringList{"[Aldermoor]", "DATAPATH=/srv/Herd|North", "DATAFILENAME=Herd2024.kx1"}));
+    }
+
+    void readIniFailures_data()
+    {
+        QTest::addColumn<int>("items");
+        QTest::addColumn<int>("number");
+        QTest::newRow("missing file") << -1 << 53;
+        QTest::newRow("101 items") << 101 << 0;
+        QTest::newRow("102 items") << 102 << 9;
+    }
+
+    void readIniFailures()
+    {
+        QFETCH(int, items);
+        QFETCH(int, number);
+        QTemporaryDir dir;
+        HerdIniPath = dir.filePath("ALDERMOOR.INI");
+        if (items >= 0) {
+            QFile file(HerdIniPath);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            for (int i = 0; i < items; ++i)
+                file.write(QByteArray("KEY") + QByteArray::number(i) + "=value\r\n");
+        }
+        int thrown = 0;
+        try {
+            ReadINI();
+        } catch (const EngineError &e) {
+            thrown = e.number();
+        }
+        QCOMPARE(thrown, number);
+        if (number == 0)
+            QCOMPARE(IniLines.size(), items);
+    }
+
+    void linkingStartOpensTheHerdRecords()
+    {
+        TestFolder folder;
+        const QString herdFolder = folder.file("Herd,Records");
+        makeHerdDatabase(herdFolder + "/Herd2024.kx1");
+        writeHerdIni(folder.path(), "[Aldermoor]\r\nDATAPATH=" + folder.file("Herd|Records").toUtf8()
+                                        + "\r\nDATAFILENAME=Herd2024.kx1\r\n");
+        SaveDBSetting("Setting", "AppMode", "Linking");
+        ModalBoxes boxes;
+        acceptAgreement(boxes);
+        QVERIFY(Main());
+        QCOMPARE(boxes.texts(), QStringList{"License Agreement"});
+        QCOMPARE(HerdIniPath, folder.file("windows/ALDERMOOR.INI"));
+        QCOMPARE(HerdDBPath, herdFolder + "/Herd2024.kx1");
+        QVERIFY(HerdDB.isOpen());
+        QCOMPARE(HerdDB.query("SELECT [Counter], Location FROM Cows").size(), 0);
+        QCOMPARE(frmMain::instance()->windowTitle(), "Verdanta v" + AppVersion + " -- Herd2024.kx1");
+    }
+
+    void linkingStartEndsWhenTheHerdRecordsCannotBeRead_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("no INI file")
+            << "ini" << QRegularExpression::escape("Error 53 in Read INI -- Quitting") << int(QMessageBox::Warning)
+            << "Error";
+        QTest::newRow("no herd database")
+            << "missing" << "^Error launching Program\\. \\[.* 3024\\] line \\[10111\\]$" << int(QMessageBox::NoIcon)
+            << "Verdanta";
+        QTest::newRow("herd database held by Aldermoor")
+            << "locked"
+            << QRegularExpression::escape(
+                   "Verdanta can't open the herd file. Please close screens in Aldermoor and try again.")
+            << int(QMessageBox::Information) << "Verdanta";
+    }
+
+    void linkingStartEndsWhenTheHerdRecordsCannotBeRead()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, pattern);
+        QFETCH(int, icon);
+        QFETCH(QString, title);
+        TestFolder folder;
+        const QString herdPath = folder.file("herd/Herd2024.kx1");
+        if (fault != "ini")
+            writeHerdIni(folder.path(), "DATAPATH=" + folder.file("herd").toUtf8() + "\r\nDATAFILENAME=Herd2024.kx1\r\n");
+        Database holder;
+        if (fault == "locked") {
+            makeHerdDatabase(herdPath);
+            holder = Database::open(herdPath);
+            holder.execute("BEGIN EXCLUSIVE");
+        }
+        SaveDBSetting("Setting", "AppMode", "Linking");
+        ModalBoxes boxes;
+        QString seenTitle;
+        acceptAgreement(boxes);
+        pressOkAndNoteTitle(boxes, seenTitle);
+        const bool started = Main();
+        if (holder.isOpen())
+            holder.execute("ROLLBACK");
+        QVERIFY(!started);
+        QCOMPARE(boxes.texts().size(), 2);
+        QCOMPARE(boxes.texts().first(), QString("License Agreement"));
+        QVERIFY2(QRegularExpression(pattern).match(boxes.texts().last()).hasMatch(), qPrintable(boxes.texts().last()));
+        QCOMPARE(int(boxes.icons().last()), icon);
+        QCOMPARE(seenTitle, title);
+        QVERIFY(!HerdDB.isOpen());
+        QVERIFY(!frmMain::instance());
+        QVERIFY(!visibleWindow("frmSplash"));
+    }
+};
+
+VERDANTA_TEST(HerdLink)
+#include "tst_herd_link.moc"

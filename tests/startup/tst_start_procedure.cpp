@@ -1,0 +1,136 @@
+#include "ModalBoxes.h"
+#include "StartRun.h"
+#include "TestFolder.h"
+#include "TestRegistry.h"
+
+#include "mainwindow/frmMain.h"
+#include "platform/Registry.h"
+#include "platform/UserSettings.h"
+#include "startup/Globals.h"
+#include "startup/SettingsStore.h"
+#include "startup/StartProcedure.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+namespace {
+const QString VersionKey = QStringLiteral("Software\\Aldermoor\\Version\\Selworth");
+}
+
+class StartProcedure : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { resetStartValues(); }
+    void cleanup() { closeMainWindow(); }
+
+    void startErrorNamesTheStep_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<int>("step");
+        QTest::newRow("scramble key of five codes") << "key" << 5 << 10009;
+        QTest::newRow("no main database") << "missing" << 3024 << 10031;
+        QTest::newRow("main database is no database") << "text" << 3343 << 10031;
+    }
+
+    void startErrorNamesTheStep()
+    {
+        QFETCH(QString, fault);
+        QFETCH(int, number);
+        QFETCH(int, step);
+        TestFolder folder(false);
+        if (fault == "key") {
+            folder.setConfig("Scramble/KeyCodes", "77, 82, 36, 107, 81");
+        } else {
+            QVERIFY(QFile::remove(folder.databasePath()));
+            if (fault == "text") {
+                QFile f(folder.databasePath());
+                QVERIFY(f.open(QIODevice::WriteOnly));
+                f.write(QByteArray("not the farm's records\n").repeated(40));
+            }
+        }
+        ModalBoxes boxes;
+        boxes.press(QMessageBox::Ok);
+        QVERIFY(!Main());
+        // One box, the start error, and no agreement.
+        QCOMPARE(boxes.texts().size(), 1);
+        const QString text = boxes.texts().first();
+        QVERIFY2(text.startsWith("Error launching Program. ["), qPrintable(text));
+        QVERIFY2(text.endsWith(QString(" %1] line [%2]").arg(number).arg(step)), qPrintable(text));
+        QCOMPARE(boxes.icons().first(), QMessageBox::NoIcon);
+        QVERIFY(!frmMain::instance());
+        QVERIFY(!visibleWindow("frmSplash"));
+        QCOMPARE(QFile::exists(folder.databasePath()), fault != "missing");
+    }
+
+    void previousVersionDecidesTheTransferPassword_data()
+    {
+        QTest::addColumn<QString>("previous");
+        QTest::addColumn<bool>("reset");
+        QTest::newRow("never recorded") << QString() << true;
+        QTest::newRow("1.1.10 sorts before 1.1.7") << "1.1.10" << true;
+        QTest::newRow("1.1.7 itself") << "1.1.7" << false;
+        QTest::newRow("1.2.3") << "1.2.3" << false;
+    }
+
+    void previousVersionDecidesTheTransferPassword()
+    {
+        QFETCH(QString, previous);
+        QFETCH(bool, reset);
+        clearSettings();
+        TestFolder folder;
+        folder.setConfig("Transfer/Password", "from-installation");
+        if (!previous.isNull()) {
+            CreateRegKey(VersionKey, RegRoot::ClassesRoot);
+            WriteRegValue(RegRoot::ClassesRoot, VersionKey, "", previous, REG_SZ);
+        }
+        SaveScrambledSetting("UpdatePW", "chosen-before");
+        ModalBoxes boxes;
+        acceptAgreement(boxes);
+        QVERIFY(Main());
+        QCOMPARE(boxes.texts(), QStringList{"License Agreement"});
+        QCOMPARE(GetScrambledSetting("UpdatePW"), reset ? QString("from-installation") : QString("chosen-before"));
+
+        // What every start records, and the caption of Independent mode.
+        QCOMPARE(AppVersion, programVersion());
+        QCOMPARE(ReadRegValue(RegRoot::ClassesRoot, VersionKey, ""), QVariant(AppVersion));
+        QCOMPARE(GetSetting("Verdanta", "Update", "AppPath"), QDir::cleanPath(folder.path()));
+        QVERIFY(QDir(folder.file("maps")).exists());
+        QCOMPARE(AppMode, QString("Independent"));
+        QVERIFY(!HelpInstalled);
+        QVERIFY(frmMain::instance());
+        QVERIFY(frmMain::instance()->isVisible());
+        QCOMPARE(frmMain::instance()->windowTitle(), "Verdanta v" + AppVersion);
+        QVERIFY(!visibleWindow("frmSplash"));
+    }
+
+    void versionIsJoinedWithFullStops()
+    {
+        QCOMPARE(programVersion(), QString("%1.%2.%3")
+                                       .arg(VERDANTA_VERSION_MAJOR)
+                                       .arg(VERDANTA_VERSION_MINOR)
+                                       .arg(VERDANTA_VERSION_PATCH));
+    }
+
+    void appModeInOtherLetterCaseIsNeitherMode()
+    {
+        TestFolder folder;
+        // Help movies present, and no herd-records INI file: Linking mode would end the start.
+        QDir(folder.path()).mkpath("help");
+        QFile(folder.file("help/add.swf")).open(QIODevice::WriteOnly);
+        SaveDBSetting("Setting", "AppMode", "linking");
+        ModalBoxes boxes;
+        acceptAgreement(boxes);
+        QVERIFY(Main());
+        QCOMPARE(boxes.texts(), QStringList{"License Agreement"});
+        QCOMPARE(AppMode, QString("linking"));
+        QVERIFY(!HerdDB.isOpen());
+        QVERIFY(HelpInstalled);
+        QCOMPARE(frmMain::instance()->windowTitle(), QString("Selworth"));
+    }
+};
+
+VERDANTA_TEST(StartProcedure)
+#include "tst_start_procedure.moc"
