@@ -133,5 +133,5 @@ void frmMain::fitToPicture()
     const double top = Image1->topTwips();
     const int width = picture.width() > DesignWidth ? int(picture.width()) + 150 : DesignWidth;
     const int height = top + picture.height() > DesignHeight ? int(top + picture.height()) + 705 : DesignHeight;
-    setOuterSize({width, height});
+    setOuterSizeTwips(this, {width, height});
 }

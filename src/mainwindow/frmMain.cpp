@@ -303,13 +303,6 @@ void frmMain::createButtonBar()
     connect(Toolbar1, &QToolBar::actionTriggered, this, &frmMain::Toolbar1_ButtonClick);
 }
 
-void frmMain::showEvent(QShowEvent *event)
-{
-    QMainWindow::showEvent(event);
-    // Only a shown window knows its frame: the outer size is set again with it.
-    setOuterSizeTwips(this, m_outerTwips);
-}
-
 void frmMain::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
@@ -347,7 +340,7 @@ void frmMain::runLoadSteps()
     stepOf([this] {
         setOuterPosTwips(this, toWholeNumber(GetSetting(appTitle(), "Setting", "frmMainLeft", "0")),
                          toWholeNumber(GetSetting(appTitle(), "Setting", "frmMainTop", "0")));
-        setOuterSize({DesignWidth, DesignHeight});
+        setOuterSizeTwips(this, {DesignWidth, DesignHeight});
     });
     stepOf([this] { mnuAbout->setText("&About " + appTitle()); });
     stepOf([this] {
@@ -588,12 +581,6 @@ void frmMain::ReturnFocus()
         window->activateWindow();
         window->setFocus();
     }
-}
-
-void frmMain::setOuterSize(QSize twips)
-{
-    m_outerTwips = twips;
-    setOuterSizeTwips(this, twips);
 }
 
 void frmMain::setFramesVisible(bool visible)

@@ -70,7 +70,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    void showEvent(QShowEvent *event) override;
 
 private:
     frmMain();
@@ -82,8 +81,6 @@ private:
     void hideMap();
     void showHotspot(int boxIndex, const class Row &row);
     void fitToPicture();
-    // The outer size in twips, frame, caption and menu bar included.
-    void setOuterSize(QSize twips);
     void chooseMapAt(int position);
 
     void Toolbar1_ButtonClick(QAction *button);
@@ -118,7 +115,6 @@ private:
     void storeNewHotspot(int n);
 
     std::unique_ptr<QLockFile> m_singleCopy;
-    QSize m_outerTwips;
 
     QWidget *client = nullptr;
     QToolBar *Toolbar1 = nullptr;
