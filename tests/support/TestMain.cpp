@@ -40,8 +40,12 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName("Verdanta");
 
+    // VERDANTA_TEST_CLASS runs one test class alone, with the usual test arguments.
+    const QByteArray only = qgetenv("VERDANTA_TEST_CLASS");
     int failed = 0;
     for (const Entry &entry : entries()) {
+        if (!only.isEmpty() && only != entry.name)
+            continue;
         std::unique_ptr<QObject> test = entry.factory();
         failed += QTest::qExec(test.get(), argc, argv) != 0 ? 1 : 0;
     }
