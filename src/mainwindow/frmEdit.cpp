@@ -3,6 +3,7 @@
 #include "mainwindow/frmMain.h"
 
 #include "startup/Globals.h"
+#include "platform/ChoiceOnly.h"
 #include "platform/Dialogs.h"
 #include "platform/EngineError.h"
 #include "platform/Pointer.h"
@@ -95,7 +96,7 @@ frmEdit::frmEdit(QWidget *parent) : ToolWindow("frmEdit", "Edit Map", "EditHotsp
     setGeometryTwips(cmdSave, 3600, 3000, 855, 375);
 
     for (QComboBox *list : {Combo1, Combo2, Combo4})
-        list->installEventFilter(this);
+        discardTyping(list);
     for (const auto &[name, value] : Colors)
         Combo2->addItem(name, value);
     Combo4->addItems(FontSizes);
@@ -110,16 +111,6 @@ frmEdit::frmEdit(QWidget *parent) : ToolWindow("frmEdit", "Edit Map", "EditHotsp
     setMouseTracking(true);
     resetFields();
     clearPastureList();
-}
-
-bool frmEdit::eventFilter(QObject *watched, QEvent *event)
-{
-    // The three lists take only what is chosen from them: typing is swallowed.
-    const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease
-                     || event->type() == QEvent::ShortcutOverride;
-    if (key && (watched == Combo1 || watched == Combo2 || watched == Combo4))
-        return true;
-    return ToolWindow::eventFilter(watched, event);
 }
 
 void frmEdit::resetFields()

@@ -23,7 +23,6 @@ public:
 
 protected:
     void closing() override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void cmdAdd_Click();

@@ -16,6 +16,7 @@
 #include "startup/SettingsStore.h"
 #include "startup/frmSplash.h"
 
+#include "platform/ChoiceOnly.h"
 #include "platform/Dialogs.h"
 #include "platform/EngineError.h"
 #include "platform/Fonts.h"
@@ -182,7 +183,7 @@ void frmMain::createControls()
     Combo3 = new QComboBox(client);
     Combo3->setObjectName("Combo3");
     setGeometryTwips(Combo3, 1200, 840, 3255, 315);
-    Combo3->installEventFilter(this);
+    discardTyping(Combo3);
     connect(Combo3, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0)
             ChangeMap();
@@ -409,16 +410,6 @@ qint64 frmMain::CurrentMapIndex() const
     if (Combo3->currentIndex() < 0)
         throw EngineError(381, "Invalid property array index");
     return Combo3->currentData().toLongLong();
-}
-
-bool frmMain::eventFilter(QObject *watched, QEvent *event)
-{
-    const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease
-                     || event->type() == QEvent::ShortcutOverride;
-    // The map chooser's value is one of its entries: every key pressed in it is discarded.
-    if (watched == Combo3 && key)
-        return true;
-    return QMainWindow::eventFilter(watched, event);
 }
 
 void frmMain::closeEvent(QCloseEvent *event)

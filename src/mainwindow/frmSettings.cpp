@@ -4,6 +4,7 @@
 #include "startup/DateText.h"
 #include "startup/SettingsStore.h"
 
+#include "platform/ChoiceOnly.h"
 #include "platform/Dialogs.h"
 #include "platform/Twips.h"
 #include "platform/WindowGeometry.h"
@@ -67,7 +68,7 @@ frmSettings::frmSettings(QWidget *parent)
     cboUnit->setObjectName("cboUnit");
     cboUnit->setEditable(true);
     cboUnit->lineEdit()->setReadOnly(true);
-    cboUnit->installEventFilter(this);
+    discardTyping(cboUnit);
     setGeometryTwips(cboUnit, 2040, 1140, 2175, 315);
     unitLabel->setBuddy(cboUnit);
 
@@ -155,20 +156,4 @@ void frmSettings::cmdOK_Click()
     SaveDBSetting(Section, "Longitude", longitude);
 
     accept();
-}
-
-bool frmSettings::eventFilter(QObject *watched, QEvent *event)
-{
-    // The unit changes only by a choice from the list: keys and the wheel are
-    // discarded, except Tab and Backtab, which move the focus on.
-    if (watched == cboUnit) {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent *>(event)->key();
-            if (key != Qt::Key_Tab && key != Qt::Key_Backtab)
-                return true;
-        }
-        if (event->type() == QEvent::Wheel)
-            return true;
-    }
-    return QDialog::eventFilter(watched, event);
 }

@@ -15,9 +15,6 @@ class frmSettings : public QDialog
 public:
     explicit frmSettings(QWidget *parent = nullptr);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void Form_Load();
     void cmdOK_Click();

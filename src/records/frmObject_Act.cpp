@@ -3,6 +3,7 @@
 
 #include "startup/Globals.h"
 #include "platform/BoundControls.h"
+#include "platform/ChoiceOnly.h"
 #include "platform/DataControl.h"
 #include "platform/WindowGeometry.h"
 
@@ -26,7 +27,7 @@ frmObject_Act::frmObject_Act(QWidget *parent)
     cboObject = new BoundCombo(Data1, {{"Name", "Name"}, {"Index", "Index", false}}, this);
     cboObject->setObjectName("cboObject");
     setGeometryTwips(cboObject, 1080, 560, 3000, 315);
-    cboObject->installEventFilter(this);
+    discardTyping(cboObject);
     cboObject->setText(QString());
 
     cmdAdd = new QPushButton("Add", this);
@@ -35,10 +36,3 @@ frmObject_Act::frmObject_Act(QWidget *parent)
     cmdAdd->setEnabled(false);
 }
 
-bool frmObject_Act::eventFilter(QObject *watched, QEvent *event)
-{
-    // Only a listed object can be chosen: typing into the box is suppressed.
-    if (watched == cboObject && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease))
-        return true;
-    return ToolWindow::eventFilter(watched, event);
-}

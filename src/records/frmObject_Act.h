@@ -13,9 +13,6 @@ class frmObject_Act : public ToolWindow
 public:
     explicit frmObject_Act(QWidget *parent);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     DataControl *Data1;
     BoundCombo *cboObject;
