@@ -102,6 +102,8 @@ frmEdit::frmEdit(QWidget *parent) : ToolWindow("frmEdit", "Edit Map", "EditHotsp
     Combo4->addItems(FontSizes);
 
     connect(cmdAdd, &QPushButton::clicked, this, &frmEdit::cmdAdd_Click);
+    // Choosing the entry already shown loads it afresh too, dropping unsaved edits.
+    connect(Combo1, &QComboBox::activated, this, &frmEdit::Combo1_Click);
     connect(Combo1, &QComboBox::currentIndexChanged, this, &frmEdit::Combo1_Click);
     connect(cmdSave, &QPushButton::clicked, this, &frmEdit::cmdSave_Click);
     connect(cmdDelete, &QPushButton::clicked, this, &frmEdit::cmdDelete_Click);
