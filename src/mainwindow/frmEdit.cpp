@@ -110,7 +110,6 @@ frmEdit::frmEdit(QWidget *parent) : ToolWindow("frmEdit", "Edit Map", "EditHotsp
     connect(cmdEditMapName, &QPushButton::clicked, this, &frmEdit::cmdEditMapName_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &QWidget::close);
 
-    setMouseTracking(true);
     resetFields();
     clearPastureList();
 }

@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 
+#include "mainwindow/MainState.h"
 #include "mainwindow/frmMain.h"
 #include "startup/Globals.h"
 #include "platform/Twips.h"
@@ -14,6 +15,7 @@ MainWindowFixture::MainWindowFixture()
 {
     clearSettings();
     AppMode = QStringLiteral("Independent");
+    NewPastureName.clear();
     DB.execute("INSERT INTO tblRegistry ([Section], [Key], [Value]) VALUES ('Setting', 'ShowBoxes', 'True')");
 }
 
