@@ -106,6 +106,10 @@ const QHash<QString, ToolSpec> &toolSpecs()
     return specs;
 }
 
+// The check buttons whose tool window opens when pressed.
+const QStringList ActionKeys = {"Add", "Move", "Remove", "Summary", "EditPastureInfo", "Observations",
+                                "Objects Activities", "EditHotspots"};
+
 // HideForms closes the tool windows in this order.
 const QStringList ToolWindowOrder = {"frmEdit", "frmMovement", "frmMovement2", "frmAddAnimals", "frmRemoveAnimals",
                                      "frmPastureInfo", "frmSummary", "frmObservations", "frmObjects", "frmObject_Act"};
@@ -448,14 +452,14 @@ void frmMain::Toolbar1_ButtonClick(QAction *button)
         HideForms();
         frmHelp help(this);
         help.exec();
-    } else if (toolSpecs().contains(toolWindowFor(key)) || key == "Move") {
+    } else if (ActionKeys.contains(key)) {
         if (button->isChecked()) {
             HideForms();
             for (QAction *other : Toolbar1->actions())
                 if (other != button)
                     other->setChecked(false);
             button->setChecked(true);
-            openToolWindow(key);
+            openToolWindow(toolWindowFor(key));
             if (key == "EditHotspots")
                 setFramesVisible(true);
             CurrentAction = key;
@@ -487,30 +491,34 @@ QString frmMain::toolWindowFor(const QString &key) const
     return {};
 }
 
-void frmMain::openToolWindow(const QString &key)
+void frmMain::openToolWindow(const QString &name)
 {
-    const QString name = toolSpecs().contains(key) ? key : toolWindowFor(key);
     if (name.isEmpty())
         return;
-    ToolWindow *window = toolWindow(name);
-    if (!window) {
-        window = createToolWindow(name);
-        m_toolWindows[name] = window;
-        connect(window, &ToolWindow::closedForGood, this, [this, name, window] {
-            if (m_toolWindows.value(name) == window)
-                m_toolWindows.remove(name);
-            window->deleteLater();
-        });
-    }
+    ToolWindow *window = toolWindowMade(name);
     window->show();
     window->raise();
     window->activateWindow();
 }
 
+ToolWindow *frmMain::toolWindowMade(const QString &name)
+{
+    if (ToolWindow *existing = toolWindow(name))
+        return existing;
+    ToolWindow *window = createToolWindow(name);
+    m_toolWindows[name] = window;
+    connect(window, &ToolWindow::closedForGood, this, [this, name, window] {
+        if (m_toolWindows.value(name) == window)
+            m_toolWindows.remove(name);
+        window->deleteLater();
+    });
+    return window;
+}
+
 ToolWindow *frmMain::createToolWindow(const QString &name)
 {
     if (name == "frmEdit")
-        return editWindow();
+        return new frmEdit(this);
     if (name == "frmAddAnimals")
         return new frmAddAnimals(this);
     if (name == "frmObservations")
@@ -527,16 +535,7 @@ ToolWindow *frmMain::createToolWindow(const QString &name)
 
 frmEdit *frmMain::editWindow()
 {
-    if (auto *existing = qobject_cast<frmEdit *>(toolWindow("frmEdit")))
-        return existing;
-    auto *window = new frmEdit(this);
-    m_toolWindows["frmEdit"] = window;
-    connect(window, &ToolWindow::closedForGood, this, [this, window] {
-        if (m_toolWindows.value("frmEdit") == window)
-            m_toolWindows.remove("frmEdit");
-        window->deleteLater();
-    });
-    return window;
+    return static_cast<frmEdit *>(toolWindowMade("frmEdit"));
 }
 
 ToolWindow *frmMain::toolWindow(const QString &name) const

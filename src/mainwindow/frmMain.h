@@ -83,7 +83,9 @@ private:
     void chooseMapAt(int position);
 
     void Toolbar1_ButtonClick(QAction *button);
-    void openToolWindow(const QString &key);
+    void openToolWindow(const QString &name);
+    // The tool window of that name, made (hidden) when it does not exist.
+    ToolWindow *toolWindowMade(const QString &name);
     ToolWindow *createToolWindow(const QString &name);
     QString toolWindowFor(const QString &key) const;
 
