@@ -1,3 +1,4 @@
+#include "platform/Fonts.h"
 #include "startup/StartProcedure.h"
 
 #include <QApplication>
@@ -6,6 +7,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Verdanta");
+    installDesignFonts();
     if (!Main())
         return 0;
     return QApplication::exec();

@@ -19,7 +19,6 @@
 #include "platform/ChoiceOnly.h"
 #include "platform/Dialogs.h"
 #include "platform/EngineError.h"
-#include "platform/Fonts.h"
 #include "platform/Pointer.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Twips.h"
@@ -142,11 +141,6 @@ frmMain::frmMain()
 {
     setObjectName("frmMain");
     setWindowTitle("Selworth");
-    installFontSubstitutions();
-    // The designed font of the window and its controls.
-    QFont designFont("MS Sans Serif");
-    designFont.setPointSizeF(8.25);
-    setFont(designFont);
     createControls();
     createMenus();
     createButtonBar();

@@ -29,6 +29,10 @@ frmAgreement::frmAgreement(QWidget *parent)
     Text1->setObjectName("Text1");
     setGeometryTwips(Text1, 360, 960, 5535, 3495);
     Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // A narrow face, so that the rules of the heading stand on one line.
+    QFont text("Arial");
+    text.setPointSizeF(8.25);
+    Text1->setFont(text);
     Text1->setPlainText(agreementText(appTitle()));
     Text1->setReadOnly(true);
 

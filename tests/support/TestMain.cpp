@@ -1,5 +1,7 @@
 #include "TestRegistry.h"
 
+#include "platform/Fonts.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -39,6 +41,7 @@ int main(int argc, char *argv[])
 
     QApplication app(argc, argv);
     QApplication::setApplicationName("Verdanta");
+    installDesignFonts();
 
     // VERDANTA_TEST_CLASS runs one test class alone, with the usual test arguments.
     const QByteArray only = qgetenv("VERDANTA_TEST_CLASS");
