@@ -16,9 +16,6 @@
 
 namespace {
 
-constexpr int DesignWidth = 7755;
-constexpr int DesignHeight = 4000;
-
 QPixmap readPicture(const QString &path)
 {
     if (!QFileInfo(path).isFile())

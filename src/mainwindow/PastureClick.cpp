@@ -54,15 +54,10 @@ QString frmMain::GetPastureIndex(int boxIndex)
 
 void frmMain::lbl1_Click(int index)
 {
-    Busy = true;
-    m_savedPointer = screenPointer();
-    setScreenPointer(Qt::WaitCursor);
-    QCoreApplication::processEvents();
+    beginClick();
     try {
         if (CurrentAction == "NONE") {
-            MsgBox(this, "Please choose an action from the button bar, then click on a pasture.", QMessageBox::Ok,
-                   QMessageBox::Information);
-            endClick();
+            askForAnAction();
             return;
         }
         dispatchPastureClick(index);
@@ -78,21 +73,15 @@ void frmMain::Image1_MouseDown(int button, QPointF at)
 {
     DrawingHotspot = false;
     const bool editing = CurrentAction == "EditHotspots";
-    if (!editing) {
-        Busy = true;
-        m_savedPointer = screenPointer();
-        setScreenPointer(Qt::WaitCursor);
-        QCoreApplication::processEvents();
-    }
+    if (!editing)
+        beginClick();
     try {
         if (editing) {
             startDrawing(button, at);
             return;
         }
         if (CurrentAction == "NONE") {
-            MsgBox(this, "Please choose an action from the button bar, then click on a pasture.", QMessageBox::Ok,
-                   QMessageBox::Information);
-            endClick();
+            askForAnAction();
             return;
         }
         const int found = hitHotspot(QPointF(at.x(), Image1->topTwips() + at.y()));
@@ -102,6 +91,21 @@ void frmMain::Image1_MouseDown(int button, QPointF at)
         clickFailed(e, "Image1_MouseDown()");
         return;
     }
+    endClick();
+}
+
+void frmMain::beginClick()
+{
+    Busy = true;
+    m_savedPointer = screenPointer();
+    setScreenPointer(Qt::WaitCursor);
+    QCoreApplication::processEvents();
+}
+
+void frmMain::askForAnAction()
+{
+    MsgBox(this, "Please choose an action from the button bar, then click on a pasture.", QMessageBox::Ok,
+           QMessageBox::Information);
     endClick();
 }
 

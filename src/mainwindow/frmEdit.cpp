@@ -129,27 +129,14 @@ void frmEdit::clearPastureList()
     Combo1->clear();
 }
 
-int frmEdit::insertPasture(const QString &name, int boxIndex)
-{
-    // The pasture list keeps itself sorted, ignoring case.
-    int position = 0;
-    while (position < Combo1->count() && Combo1->itemText(position).compare(name, Qt::CaseInsensitive) <= 0)
-        ++position;
-    const QSignalBlocker quiet(Combo1);
-    Combo1->insertItem(position, name, boxIndex);
-    if (Combo1->count() == 1)
-        Combo1->setCurrentIndex(-1);
-    return position;
-}
-
 void frmEdit::addPasture(const QString &name, int boxIndex)
 {
-    insertPasture(name, boxIndex);
+    insertSorted(Combo1, name, boxIndex);
 }
 
 void frmEdit::addDrawnPasture(const QString &name, int boxIndex)
 {
-    const int position = insertPasture(name, boxIndex);
+    const int position = insertSorted(Combo1, name, boxIndex);
     Combo1->setCurrentIndex(position);
     Combo1_Click();
 }
@@ -282,7 +269,7 @@ void frmEdit::saveOnePasture(int i, qint64 map)
         const QSignalBlocker quiet(Combo1);
         Combo1->removeItem(Combo1->currentIndex());
     }
-    Combo1->setCurrentIndex(insertPasture(name, i));
+    Combo1->setCurrentIndex(insertSorted(Combo1, name, i));
     Combo1_Click();
 }
 

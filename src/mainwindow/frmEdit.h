@@ -32,8 +32,6 @@ private:
     void saveAllPastures(qint64 map);
     void cmdDelete_Click();
     void cmdEditMapName_Click();
-    // Adds to the sorted pasture list; gives the entry's position.
-    int insertPasture(const QString &name, int boxIndex);
 
     QPushButton *cmdAdd;
     QComboBox *Combo1;

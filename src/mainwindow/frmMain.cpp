@@ -42,8 +42,6 @@ namespace {
 frmMain *Instance = nullptr;
 
 constexpr int PictureTop = 1350;
-constexpr int DesignWidth = 7755;
-constexpr int DesignHeight = 4000;
 
 // One lock per program folder: a second copy on the same records ends silently.
 QString lockPath()
@@ -365,7 +363,6 @@ void frmMain::runLoadSteps()
         Combo3->clear();
         for (const Row &row : DB.query("SELECT * FROM tblMap"))
             addMapEntry(row.value("MapName").toString(), row.value("Index").toLongLong());
-        Combo3->setCurrentIndex(-1);
     });
     stepOf([this] {
         if (Combo3->count() > 0)
@@ -386,13 +383,7 @@ void frmMain::chooseMapAt(int position)
 
 int frmMain::addMapEntry(const QString &name, qint64 key)
 {
-    // The chooser keeps itself in alphabetical order, ignoring case.
-    int position = 0;
-    while (position < Combo3->count() && Combo3->itemText(position).compare(name, Qt::CaseInsensitive) <= 0)
-        ++position;
-    const QSignalBlocker quiet(Combo3);
-    Combo3->insertItem(position, name, key);
-    return position;
+    return insertSorted(Combo3, name, key);
 }
 
 void frmMain::chooseMap(int position)

@@ -34,6 +34,10 @@ public:
     // program is to end (another copy is running, or the load failed).
     static frmMain *load();
     static frmMain *instance();
+
+    // The designed outer size, which the window keeps for a small picture.
+    static constexpr int DesignWidth = 7755;
+    static constexpr int DesignHeight = 4000;
     ~frmMain() override;
 
     // The map on screen: the item data of the chosen chooser entry.
@@ -107,6 +111,9 @@ private:
     int hitHotspot(QPointF windowTwips) const;
     // Highlights the hotspot under the point; gives whether there is one.
     bool hover(QPointF windowTwips);
+    void beginClick();
+    // With no action chosen a click asks for one and ends there.
+    void askForAnAction();
     void endClick();
     void clickFailed(const EngineError &error, const QString &where);
 

@@ -48,11 +48,6 @@ void BoundCombo::refresh()
     setCurrentIndex(-1);
 }
 
-QVariant BoundCombo::columnValue(const QString &field) const
-{
-    return currentData().toMap().value(field);
-}
-
 void BoundCombo::setText(const QString &text)
 {
     setEditText(text);

@@ -38,8 +38,6 @@ class BoundCombo : public QComboBox
 public:
     BoundCombo(DataControl *data, const QList<BoundColumn> &columns, QWidget *parent);
     void refresh();
-    // The value of a column of the chosen row.
-    QVariant columnValue(const QString &field) const;
     void setText(const QString &text);
     QString text() const { return currentText(); }
 

@@ -32,6 +32,19 @@ protected:
 
 } // namespace
 
+int insertSorted(QComboBox *list, const QString &text, const QVariant &data)
+{
+    int position = 0;
+    while (position < list->count() && list->itemText(position).compare(text, Qt::CaseInsensitive) <= 0)
+        ++position;
+    const QSignalBlocker quiet(list);
+    const int chosen = list->currentIndex();
+    list->insertItem(position, text, data);
+    // The first entry of an empty list would be chosen by the list itself.
+    list->setCurrentIndex(chosen < 0 ? -1 : list->currentIndex());
+    return position;
+}
+
 void discardTyping(QWidget *list)
 {
     auto *filter = new TypingFilter(list);

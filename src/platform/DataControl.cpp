@@ -13,9 +13,3 @@ void DataControl::refresh()
     m_rows = m_db.query(m_sql, m_params);
     emit refreshed();
 }
-
-void DataControl::close()
-{
-    m_db.close();
-    m_rows.clear();
-}

@@ -17,7 +17,6 @@ public:
     void setRecordSource(const QString &sql, const QVariantList &params = {});
     // Re-reads the rows; throws EngineError when the file or the query fails.
     void refresh();
-    void close();
 
     const Rows &rows() const { return m_rows; }
 

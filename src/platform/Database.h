@@ -21,7 +21,6 @@ public:
     QVariant value(int column) const { return m_values.value(column); }
     bool isNull(const QString &field) const { return value(field).isNull(); }
     int count() const { return int(m_values.size()); }
-    QStringList fieldNames() const { return m_names; }
 
 private:
     QStringList m_names;

@@ -22,7 +22,6 @@ private:
 // Engine and run-time error numbers that the windows react to.
 namespace ErrorNumber {
 constexpr int FileNotFound = 53;
-constexpr int PathNotFound = 76;
 constexpr int InvalidPropertyValue = 380;
 constexpr int InvalidPicture = 481;
 constexpr int NoCurrentRecord = 3021;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QPoint>
 #include <QRect>
 #include <QSize>
 #include <cmath>
@@ -15,7 +14,6 @@ inline int toPx(double twips) { return int(std::lround(twips / PerPixel)); }
 inline int fromPx(int px) { return px * PerPixel; }
 inline QSize toPx(QSize twips) { return {toPx(twips.width()), toPx(twips.height())}; }
 inline QRect toPx(QRect twips) { return {toPx(twips.x()), toPx(twips.y()), toPx(twips.width()), toPx(twips.height())}; }
-inline QPoint fromPx(QPoint px) { return px * PerPixel; }
 inline QSize fromPx(QSize px) { return px * PerPixel; }
 
 }
