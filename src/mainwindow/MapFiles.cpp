@@ -1,10 +1,12 @@
 #include "mainwindow/MapWidgets.h"
+#include "mainwindow/frmEdit.h"
 #include "mainwindow/frmMain.h"
 
 #include "startup/Globals.h"
 #include "platform/Dialogs.h"
 #include "platform/EngineError.h"
 #include "platform/InstallConfig.h"
+#include "platform/Picture.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -12,7 +14,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QThread>
 #include <QUrl>
 
@@ -34,9 +35,12 @@ QString choosePicture(QWidget *parent)
 
 bool isReadablePicture(const QString &path)
 {
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    return !reader.read().isNull();
+    try {
+        LoadPicture(path);
+        return true;
+    } catch (const EngineError &) {
+        return false;
+    }
 }
 
 } // namespace
@@ -120,16 +124,17 @@ void frmMain::mnuDeleteMap_Click()
 
     const qint64 key = CurrentMapIndex();
     try {
-        // A picture already gone does not keep the map's rows alive.
+        // The rows go first, in one step: when they cannot be deleted the map
+        // stays whole, picture included. A picture already gone does not keep
+        // the rows alive.
         const Row map = DB.first("SELECT * FROM tblMap WHERE [Index] = ?", {key});
-        if (map.count() > 0)
-            QFile::remove(mapsFolderPath(map.value("Image").toString()));
-        QCoreApplication::processEvents();
-
         Transaction deletion(DB);
         DB.execute("DELETE FROM tblPasture WHERE MapIndex = ?", {key});
         DB.execute("DELETE FROM tblMap WHERE [Index] = ?", {key});
         deletion.commit();
+        if (map.count() > 0)
+            QFile::remove(mapsFolderPath(map.value("Image").toString()));
+        QCoreApplication::processEvents();
     } catch (const EngineError &e) {
         MsgBox(this, errorText(e, "mnuDeleteMap_Click()"));
         return;
@@ -144,4 +149,8 @@ void frmMain::mnuDeleteMap_Click()
     Image1->hide();
     hideMap();
     HotspotCount = 0;
+    // The map editing window lists no pasture of a map that is gone.
+    frmEdit *edit = editWindow();
+    edit->resetFields();
+    edit->clearPastureList();
 }

@@ -5,30 +5,13 @@
 #include "startup/Globals.h"
 #include "platform/Dialogs.h"
 #include "platform/EngineError.h"
+#include "platform/Picture.h"
 #include "platform/ProgramFolder.h"
 #include "platform/UserSettings.h"
 #include "platform/WindowGeometry.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QFileInfo>
-#include <QImageReader>
-
-namespace {
-
-QPixmap readPicture(const QString &path)
-{
-    if (!QFileInfo(path).isFile())
-        throw EngineError(ErrorNumber::FileNotFound, "File not found");
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    const QImage image = reader.read();
-    if (image.isNull())
-        throw EngineError(ErrorNumber::InvalidPicture, "Invalid picture");
-    return QPixmap::fromImage(image);
-}
-
-} // namespace
 
 QString mapsFolderPath(const QString &file) { return programPath("maps/" + file); }
 
@@ -46,7 +29,7 @@ void frmMain::ChangeMap()
             Image1->hide();
         } else {
             SaveSetting(appTitle(), "Setting", "LastMap", QString::number(Combo3->currentIndex()));
-            Image1->setPicture(readPicture(mapsFolderPath(map.value("Image").toString())));
+            Image1->setPicture(QPixmap::fromImage(LoadPicture(mapsFolderPath(map.value("Image").toString()))));
             Image1->show();
             pictureShown = true;
 

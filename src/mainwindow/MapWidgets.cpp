@@ -112,6 +112,7 @@ void HotspotFrame::paintEvent(QPaintEvent *)
 
 PastureLabel::PastureLabel(QWidget *parent) : QLabel(parent)
 {
+    setTextFormat(Qt::PlainText);
     QFont f("Arial Narrow");
     f.setPointSize(12);
     f.setBold(true);

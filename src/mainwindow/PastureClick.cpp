@@ -1,47 +1,13 @@
 #include "mainwindow/MapWidgets.h"
-#include "mainwindow/ToolWindow.h"
 #include "mainwindow/frmMain.h"
+#include "windowkit/ToolWindow.h"
 
 #include "startup/Globals.h"
-#include "startup/Helpers.h"
-#include "platform/BoundControls.h"
-#include "platform/DataControl.h"
 #include "platform/Dialogs.h"
 #include "platform/EngineError.h"
 #include "platform/Pointer.h"
 
-#include <QComboBox>
 #include <QCoreApplication>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-
-namespace {
-
-// A control of a tool window, found by its name.
-template <typename T>
-T *control(QWidget *window, const char *name)
-{
-    T *found = window ? window->findChild<T *>(name) : nullptr;
-    if (!found)
-        throw EngineError(438, "Object doesn't support this property or method");
-    return found;
-}
-
-const QList<QPair<const char *, const char *>> CharacteristicBoxes = {
-    {"txtSize", "Size"},
-    {"txtCapacitySeason", "Capacity_Season"},
-    {"txtCapacityGrazing", "Capacity_Grazing"},
-    {"txtNumGrazing", "Number_Grazing"},
-    {"txtSeqGrazing", "Sequence_Grazing"},
-    {"txtTerrain", "Terrain"},
-    {"txtVegetation", "Vegetation"},
-    {"txtCondition", "Condition"},
-    {"txtOwner", "Owner"},
-    {"txtTenant", "Tenant"},
-};
-
-} // namespace
 
 QString frmMain::GetPastureIndex(int boxIndex)
 {
@@ -54,10 +20,10 @@ QString frmMain::GetPastureIndex(int boxIndex)
 
 void frmMain::lbl1_Click(int index)
 {
-    beginClick();
+    const Qt::CursorShape saved = beginClick();
     try {
         if (CurrentAction == "NONE") {
-            askForAnAction();
+            askForAnAction(saved);
             return;
         }
         dispatchPastureClick(index);
@@ -65,7 +31,7 @@ void frmMain::lbl1_Click(int index)
         clickFailed(e, "lbl1_Click()");
         return;
     }
-    endClick();
+    endClick(saved);
     ReturnFocus();
 }
 
@@ -73,15 +39,14 @@ void frmMain::Image1_MouseDown(int button, QPointF at)
 {
     DrawingHotspot = false;
     const bool editing = CurrentAction == "EditHotspots";
-    if (!editing)
-        beginClick();
+    const Qt::CursorShape saved = editing ? screenPointer() : beginClick();
     try {
         if (editing) {
             startDrawing(button, at);
             return;
         }
         if (CurrentAction == "NONE") {
-            askForAnAction();
+            askForAnAction(saved);
             return;
         }
         const int found = hitHotspot(QPointF(at.x(), Image1->topTwips() + at.y()));
@@ -91,27 +56,28 @@ void frmMain::Image1_MouseDown(int button, QPointF at)
         clickFailed(e, "Image1_MouseDown()");
         return;
     }
-    endClick();
+    endClick(saved);
 }
 
-void frmMain::beginClick()
+Qt::CursorShape frmMain::beginClick()
 {
     Busy = true;
-    m_savedPointer = screenPointer();
+    const Qt::CursorShape saved = screenPointer();
     setScreenPointer(Qt::WaitCursor);
     QCoreApplication::processEvents();
+    return saved;
 }
 
-void frmMain::askForAnAction()
+void frmMain::askForAnAction(Qt::CursorShape saved)
 {
     MsgBox(this, "Please choose an action from the button bar, then click on a pasture.", QMessageBox::Ok,
            QMessageBox::Information);
-    endClick();
+    endClick(saved);
 }
 
-void frmMain::endClick()
+void frmMain::endClick(Qt::CursorShape saved)
 {
-    setScreenPointer(m_savedPointer);
+    setScreenPointer(saved);
     QCoreApplication::processEvents();
     Busy = false;
 }
@@ -140,46 +106,15 @@ int frmMain::hitHotspot(QPointF p) const
 
 void frmMain::dispatchPastureClick(int i)
 {
-    const QString action = CurrentAction;
-    auto fillNameAndKey = [this, i](ToolWindow *window) {
-        control<QLabel>(window, "lblPasture")->setText(lbl1[i]->text());
-        // The key of an earlier pasture never stays beside a new name.
-        QLabel *key = control<QLabel>(window, "lblPastureIndex");
-        key->clear();
-        key->setText(GetPastureIndex(i));
-        return key->text();
+    static const QHash<QString, QString> pastureWindows = {
+        {"Add", "frmAddAnimals"},       {"Observations", "frmObservations"}, {"Objects Activities", "frmObject_Act"},
+        {"Objects", "frmObjects"},      {"EditPastureInfo", "frmPastureInfo"},
     };
-    if (action == "Add" || action == "Observations" || action == "Objects Activities") {
-        ToolWindow *window = toolWindow(action == "Add" ? "frmAddAnimals"
-                                        : action == "Observations" ? "frmObservations" : "frmObject_Act");
-        control<QPushButton>(window, "cmdAdd")->setEnabled(true);
-        const QString key = fillNameAndKey(window);
-        if (action == "Objects Activities") {
-            auto *data = control<DataControl>(window, "Data1");
-            data->setRecordSource("SELECT * FROM tblObject WHERE PastureIndex = ? ORDER BY Name", {key.toLongLong()});
-            data->refresh();
-            auto *objects = control<BoundCombo>(window, "cboObject");
-            objects->refresh();
-            objects->setText(QString());
-        }
-    } else if (action == "Objects") {
-        ToolWindow *window = toolWindow("frmObjects");
-        const QString key = fillNameAndKey(window);
-        auto *data = control<DataControl>(window, "Data1");
-        data->setRecordSource("SELECT * FROM tblObject WHERE PastureIndex = ? ORDER BY ObjectType, Name",
-                              {key.toLongLong()});
-        data->refresh();
-        control<BoundGrid>(window, "SSGrid1")->refresh();
-    } else if (action == "EditPastureInfo") {
-        ToolWindow *window = toolWindow("frmPastureInfo");
-        control<QPushButton>(window, "cmdSave")->setEnabled(true);
-        fillCharacteristics(window, fillNameAndKey(window));
-    }
-}
-
-void frmMain::fillCharacteristics(ToolWindow *window, const QString &key)
-{
-    const Row row = DB.first("SELECT * FROM tblPasture_Characteristics WHERE PastureIndex = ?", {key.toLongLong()});
-    for (const auto &[box, field] : CharacteristicBoxes)
-        control<QLineEdit>(window, box)->setText(row.count() == 0 ? QString() : NullToBlank(row.value(field)).toString());
+    const QString window = pastureWindows.value(CurrentAction);
+    if (window.isEmpty())
+        return;
+    ToolWindow *tool = toolWindow(window);
+    if (!tool)
+        throw EngineError(91, "Object variable or With block variable not set");
+    tool->fillPasture(lbl1[i]->text(), [this, i] { return GetPastureIndex(i); });
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mainwindow/ToolWindow.h"
+#include "windowkit/ToolWindow.h"
 
 class QComboBox;
 class QLineEdit;

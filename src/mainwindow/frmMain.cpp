@@ -1,6 +1,6 @@
 #include "mainwindow/frmMain.h"
 #include "mainwindow/MapWidgets.h"
-#include "mainwindow/ToolWindow.h"
+#include "windowkit/ToolWindow.h"
 #include "mainwindow/ToolbarIcons.h"
 #include "mainwindow/frmEdit.h"
 #include "mainwindow/frmSettings.h"
@@ -180,10 +180,8 @@ void frmMain::createControls()
     Combo3->setObjectName("Combo3");
     setGeometryTwips(Combo3, 1200, 840, 3255, 315);
     discardTyping(Combo3);
-    connect(Combo3, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (index >= 0)
-            ChangeMap();
-    });
+    // Choosing an entry shows its map, also when it is the entry on screen.
+    connect(Combo3, &QComboBox::activated, this, [this] { ChangeMap(); });
 
     Label1 = new QLabel("Press F1 for Help!", client);
     Label1->setObjectName("Label1");
@@ -264,8 +262,8 @@ void frmMain::createMenus()
     addItem(mnuOptions, "mnuObjectTypes", "Setup O&bject Types");
     connect(addItem(mnuOptions, "mnuObjects", "&Setup Objects"), &QAction::triggered, this, [this] {
         HideForms();
-        openToolWindow("frmObjects");
-        CurrentAction = QStringLiteral("Objects");
+        if (openToolWindow("frmObjects"))
+            CurrentAction = QStringLiteral("Objects");
     });
     addFiller(mnuOptions, "mnuFiller3");
     connect(addItem(mnuOptions, "mnuSettings", "&Settings"), &QAction::triggered, this, &frmMain::mnuSettings_Click);
@@ -388,10 +386,8 @@ int frmMain::addMapEntry(const QString &name, qint64 key)
 
 void frmMain::chooseMap(int position)
 {
-    if (Combo3->currentIndex() == position)
-        ChangeMap();
-    else
-        Combo3->setCurrentIndex(position);
+    Combo3->setCurrentIndex(position);
+    ChangeMap();
 }
 
 qint64 frmMain::CurrentMapIndex() const
@@ -444,10 +440,13 @@ void frmMain::Toolbar1_ButtonClick(QAction *button)
                 if (other != button)
                     other->setChecked(false);
             button->setChecked(true);
-            openToolWindow(toolWindowFor(key));
-            if (key == "EditHotspots")
-                setFramesVisible(true);
-            CurrentAction = key;
+            if (openToolWindow(toolWindowFor(key))) {
+                if (key == "EditHotspots")
+                    setFramesVisible(true);
+                CurrentAction = key;
+            } else {
+                button->setChecked(false);
+            }
         } else {
             const QStringList windows = key == "Move" ? QStringList{"frmMovement", "frmMovement2"}
                                                       : QStringList{toolWindowFor(key)};
@@ -476,14 +475,22 @@ QString frmMain::toolWindowFor(const QString &key) const
     return {};
 }
 
-void frmMain::openToolWindow(const QString &name)
+bool frmMain::openToolWindow(const QString &name)
 {
     if (name.isEmpty())
-        return;
-    ToolWindow *window = toolWindowMade(name);
+        return true;
+    ToolWindow *window = nullptr;
+    try {
+        window = toolWindowMade(name);
+    } catch (const EngineError &e) {
+        // A window whose rows cannot be read does not open; the program goes on.
+        MsgBox(this, e.text());
+        return false;
+    }
     window->show();
     window->raise();
     window->activateWindow();
+    return true;
 }
 
 ToolWindow *frmMain::toolWindowMade(const QString &name)
@@ -492,6 +499,7 @@ ToolWindow *frmMain::toolWindowMade(const QString &name)
         return existing;
     ToolWindow *window = createToolWindow(name);
     m_toolWindows[name] = window;
+    connect(window, &ToolWindow::releaseButton, this, &frmMain::releaseButton);
     connect(window, &ToolWindow::closedForGood, this, [this, name, window] {
         if (m_toolWindows.value(name) == window)
             m_toolWindows.remove(name);

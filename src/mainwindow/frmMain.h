@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mainwindow/MainState.h"
+#include "windowkit/SharedState.h"
 
 #include <QLockFile>
 #include <QMainWindow>
@@ -87,7 +87,8 @@ private:
     void chooseMapAt(int position);
 
     void Toolbar1_ButtonClick(QAction *button);
-    void openToolWindow(const QString &name);
+    // Gives false when the window could not be made; the farmer was told why.
+    bool openToolWindow(const QString &name);
     // The tool window of that name, made (hidden) when it does not exist.
     ToolWindow *toolWindowMade(const QString &name);
     ToolWindow *createToolWindow(const QString &name);
@@ -106,15 +107,15 @@ private:
     void Image1_MouseUp(int button, QPointF at);
     void lbl1_MouseMove(int index, QPointF at);
     void dispatchPastureClick(int index);
-    void fillPastureWindow(ToolWindow *window, int index);
-    void fillCharacteristics(ToolWindow *window, const QString &key);
     int hitHotspot(QPointF windowTwips) const;
     // Highlights the hotspot under the point; gives whether there is one.
     bool hover(QPointF windowTwips);
-    void beginClick();
+    // Gives the pointer shape to put back when the click ends; each click,
+    // nested ones too, keeps its own.
+    Qt::CursorShape beginClick();
     // With no action chosen a click asks for one and ends there.
-    void askForAnAction();
-    void endClick();
+    void askForAnAction(Qt::CursorShape saved);
+    void endClick(Qt::CursorShape saved);
     void clickFailed(const EngineError &error, const QString &where);
 
     void startDrawing(int button, QPointF at);
@@ -139,8 +140,6 @@ private:
     QAction *mnuAbout = nullptr;
 
     QHash<QString, QPointer<ToolWindow>> m_toolWindows;
-    Qt::CursorShape m_savedPointer = Qt::ArrowCursor;
-    bool m_hasSavedPointer = false;
 
     bool DrawingHotspot = false;
     int DrawStartX = 0;

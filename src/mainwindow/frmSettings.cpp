@@ -1,5 +1,5 @@
 #include "mainwindow/frmSettings.h"
-#include "mainwindow/MainState.h"
+#include "windowkit/SharedState.h"
 
 #include "startup/DateText.h"
 #include "startup/SettingsStore.h"

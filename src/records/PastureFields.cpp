@@ -14,6 +14,7 @@ PastureFields addPastureFields(QWidget *window, int left, int top)
 
     auto *name = new QLabel(window);
     name->setObjectName("lblPasture");
+    name->setTextFormat(Qt::PlainText);
     QFont bold = name->font();
     bold.setPointSize(12);
     bold.setBold(true);
@@ -25,4 +26,12 @@ PastureFields addPastureFields(QWidget *window, int left, int top)
     key->setObjectName("lblPastureIndex");
     key->hide();
     return {name, key};
+}
+
+QString PastureFields::fill(const QString &name, const PastureKeyLookup &key) const
+{
+    lblPasture->setText(name);
+    lblPastureIndex->clear();
+    lblPastureIndex->setText(key());
+    return lblPastureIndex->text();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "windowkit/ToolWindow.h"
+
 class QLabel;
 class QWidget;
 
@@ -9,6 +11,10 @@ struct PastureFields
 {
     QLabel *lblPasture;
     QLabel *lblPastureIndex;
+
+    // Writes the clicked pasture's name, then its key; gives the key. The key
+    // of an earlier pasture never stays beside the new name.
+    QString fill(const QString &name, const PastureKeyLookup &key) const;
 };
 
 PastureFields addPastureFields(QWidget *window, int left, int top);

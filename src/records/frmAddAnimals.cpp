@@ -7,9 +7,15 @@
 
 frmAddAnimals::frmAddAnimals(QWidget *parent) : ToolWindow("frmAddAnimals", "Add Animals To System", "Add", false, parent)
 {
-    addPastureFields(this, 120, 120);
+    m_pasture = addPastureFields(this, 120, 120);
     cmdAdd = new QPushButton("Add", this);
     cmdAdd->setObjectName("cmdAdd");
     setGeometryTwips(cmdAdd, 3600, 2500, 1095, 375);
     cmdAdd->setEnabled(false);
+}
+
+void frmAddAnimals::fillPasture(const QString &name, const PastureKeyLookup &key)
+{
+    cmdAdd->setEnabled(true);
+    m_pasture.fill(name, key);
 }

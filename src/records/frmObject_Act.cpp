@@ -14,7 +14,7 @@
 frmObject_Act::frmObject_Act(QWidget *parent)
     : ToolWindow("frmObject_Act", "Object Activities", "Objects Activities", false, parent)
 {
-    addPastureFields(this, 120, 120);
+    m_pasture = addPastureFields(this, 120, 120);
 
     Data1 = new DataControl(this);
     Data1->setObjectName("Data1");
@@ -36,3 +36,12 @@ frmObject_Act::frmObject_Act(QWidget *parent)
     cmdAdd->setEnabled(false);
 }
 
+void frmObject_Act::fillPasture(const QString &name, const PastureKeyLookup &key)
+{
+    cmdAdd->setEnabled(true);
+    const QString pasture = m_pasture.fill(name, key);
+    Data1->setRecordSource("SELECT * FROM tblObject WHERE PastureIndex = ? ORDER BY Name", {pasture.toLongLong()});
+    Data1->refresh();
+    cboObject->refresh();
+    cboObject->setText(QString());
+}

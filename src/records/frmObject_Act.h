@@ -1,6 +1,7 @@
 #pragma once
 
-#include "mainwindow/ToolWindow.h"
+#include "records/PastureFields.h"
+#include "windowkit/ToolWindow.h"
 
 class BoundCombo;
 class DataControl;
@@ -12,8 +13,10 @@ class frmObject_Act : public ToolWindow
     Q_OBJECT
 public:
     explicit frmObject_Act(QWidget *parent);
+    void fillPasture(const QString &name, const PastureKeyLookup &key) override;
 
 private:
+    PastureFields m_pasture;
     DataControl *Data1;
     BoundCombo *cboObject;
     QPushButton *cmdAdd;

@@ -11,7 +11,7 @@
 
 frmObjects::frmObjects(QWidget *parent) : ToolWindow("frmObjects", "Setup Objects", "", true, parent)
 {
-    lblPasture = addPastureFields(this, 120, 120).lblPasture;
+    m_pasture = addPastureFields(this, 120, 120);
 
     Data1 = new DataControl(this);
     Data1->setObjectName("Data1");
@@ -35,5 +35,14 @@ void frmObjects::activated()
 
 void frmObjects::closing()
 {
-    lblPasture->clear();
+    m_pasture.lblPasture->clear();
+}
+
+void frmObjects::fillPasture(const QString &name, const PastureKeyLookup &key)
+{
+    const QString pasture = m_pasture.fill(name, key);
+    Data1->setRecordSource("SELECT * FROM tblObject WHERE PastureIndex = ? ORDER BY ObjectType, Name",
+                           {pasture.toLongLong()});
+    Data1->refresh();
+    SSGrid1->refresh();
 }

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "mainwindow/ToolWindow.h"
+#include "records/PastureFields.h"
+#include "windowkit/ToolWindow.h"
 
 class BoundGrid;
 class DataControl;
-class QLabel;
 
 // The objects kept in the pasture clicked on the map.
 class frmObjects : public ToolWindow
@@ -12,13 +12,14 @@ class frmObjects : public ToolWindow
     Q_OBJECT
 public:
     explicit frmObjects(QWidget *parent);
+    void fillPasture(const QString &name, const PastureKeyLookup &key) override;
 
 protected:
     void activated() override;
     void closing() override;
 
 private:
-    QLabel *lblPasture;
+    PastureFields m_pasture;
     DataControl *Data1;
     BoundGrid *SSGrid1;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "mainwindow/ToolWindow.h"
+#include "records/PastureFields.h"
+#include "windowkit/ToolWindow.h"
 
 class QPushButton;
 
@@ -10,7 +11,9 @@ class frmObservations : public ToolWindow
     Q_OBJECT
 public:
     explicit frmObservations(QWidget *parent);
+    void fillPasture(const QString &name, const PastureKeyLookup &key) override;
 
 private:
+    PastureFields m_pasture;
     QPushButton *cmdAdd;
 };

@@ -2,9 +2,9 @@
 #include "ModalBoxes.h"
 #include "TestRegistry.h"
 
-#include "mainwindow/MainState.h"
+#include "windowkit/SharedState.h"
 #include "mainwindow/MapWidgets.h"
-#include "mainwindow/ToolWindow.h"
+#include "windowkit/ToolWindow.h"
 #include "mainwindow/frmMain.h"
 #include "platform/Twips.h"
 #include "platform/UserSettings.h"

@@ -3,7 +3,7 @@
 #include "TestRegistry.h"
 
 #include "mainwindow/MapWidgets.h"
-#include "mainwindow/ToolWindow.h"
+#include "windowkit/ToolWindow.h"
 #include "mainwindow/frmMain.h"
 #include "platform/Pointer.h"
 #include "startup/Globals.h"
@@ -716,7 +716,7 @@ private slots:
         const qint64 map = f.addMap("Charlie");
         addRow(f, map, {"North", "South"});
         frmMain *w = openEditor(f);
-        w->mapChooser()->setCurrentIndex(1);
+        f.chooseMap(1);
         QCOMPARE(w->mapChooser()->currentText(), QString("Charlie"));
         ModalBoxes boxes;
         boxes.type("Alpha");

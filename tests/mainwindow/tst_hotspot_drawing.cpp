@@ -3,7 +3,7 @@
 #include "TestRegistry.h"
 
 #include "mainwindow/MapWidgets.h"
-#include "mainwindow/ToolWindow.h"
+#include "windowkit/ToolWindow.h"
 #include "mainwindow/frmMain.h"
 #include "startup/Globals.h"
 

@@ -94,7 +94,7 @@ private slots:
         f.addMap("Charlie");
         frmMain *w = f.open();
         QCOMPARE(w->mapChooser()->currentText(), QString("Bravo"));
-        w->mapChooser()->setCurrentIndex(1);
+        f.chooseMap(1);
         QCOMPARE(GetSetting("Verdanta", "Setting", "LastMap"), QString("1"));
         f.close();
 
@@ -165,7 +165,7 @@ private slots:
 
         ModalBoxes boxes;
         boxes.press(QMessageBox::Ok);
-        w->mapChooser()->setCurrentIndex(1);
+        f.chooseMap(1);
         QCOMPARE(boxes.texts(),
                  QStringList{"The picture you have chosen is an invalid format or is corrupt. Please delete this map and try again."});
         QVERIFY(!w->label(0)->isVisible());
@@ -173,6 +173,28 @@ private slots:
         QCOMPARE(HotspotCount, 0);
         // The failed map is still the one chosen at the next start.
         QCOMPARE(GetSetting("Verdanta", "Setting", "LastMap"), QString("1"));
+    }
+
+    void largeAerialPhotoIsAMap()
+    {
+        // Well beyond the image reader's default allocation ceiling.
+        MainWindowFixture f;
+        f.addMap("Home", 8000, 6000);
+        frmMain *w = f.open();
+        QVERIFY(w->picture()->isVisible());
+        QCOMPARE(w->picture()->size(), QSize(8000, 6000));
+    }
+
+    void choosingTheMapOnScreenShowsItAgain()
+    {
+        MainWindowFixture f;
+        const qint64 map = f.addMap("Home");
+        frmMain *w = f.open();
+        QVERIFY(!w->label(0)->isVisible());
+        f.addHotspot(map, 0, "North", 300, 300, 1500, 1200);
+        f.chooseMap(0);
+        QVERIFY(w->label(0)->isVisible());
+        QCOMPARE(HotspotCount, 1);
     }
 
     void missingPictureNamesChangeMap()

@@ -3,6 +3,7 @@
 #include "TestRegistry.h"
 
 #include "mainwindow/MapWidgets.h"
+#include "mainwindow/frmEdit.h"
 #include "mainwindow/frmMain.h"
 #include "startup/Globals.h"
 
@@ -10,6 +11,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -190,6 +192,46 @@ private slots:
         QVERIFY(boxes.allAnswered());
         QCOMPARE(DB.query("SELECT * FROM tblMap").size(), 0);
         QCOMPARE(w->mapChooser()->count(), 0);
+    }
+
+    void mapThatCannotBeDeletedKeepsItsPicture()
+    {
+        MainWindowFixture f;
+        const qint64 map = f.addMap("Home");
+        f.addHotspot(map, 0, "North", 300, 300, 1500, 1200);
+        frmMain *w = f.open();
+        // Another program holds the write lock, so the rows cannot go.
+        Database other = Database::open(f.databasePath());
+        other.execute("BEGIN IMMEDIATE");
+        ModalBoxes boxes;
+        boxes.press(QMessageBox::Yes).press(QMessageBox::Yes).press(QMessageBox::Ok);
+        deleteMap(w);
+        other.execute("ROLLBACK");
+        QVERIFY(boxes.allAnswered());
+        QVERIFY(boxes.last().endsWith("] in mnuDeleteMap_Click()."));
+        QCOMPARE(DB.query("SELECT * FROM tblMap").size(), 1);
+        QCOMPARE(DB.query("SELECT * FROM tblPasture").size(), 1);
+        QCOMPARE(mapPictures(f), QStringList{"Map" + QString::number(map) + ".jpg"});
+        QCOMPARE(w->mapChooser()->currentText(), QString("Home"));
+        QVERIFY(w->label(0)->isVisible());
+    }
+
+    void deleteMapEmptiesTheMapEditingWindow()
+    {
+        MainWindowFixture f;
+        const qint64 map = f.addMap("Home");
+        f.addHotspot(map, 0, "North", 300, 300, 1500, 1200);
+        f.addHotspot(map, 1, "South", 1500, 300, 3000, 1200);
+        frmMain *w = f.open();
+        f.press("EditHotspots");
+        auto *pastures = w->editWindow()->findChild<QComboBox *>("Combo1");
+        QCOMPARE(pastures->count(), 3);
+        ModalBoxes boxes;
+        boxes.press(QMessageBox::Yes).press(QMessageBox::Yes);
+        deleteMap(w);
+        QVERIFY(boxes.allAnswered());
+        QCOMPARE(pastures->count(), 0);
+        QVERIFY(!w->editWindow()->findChild<QPushButton *>("cmdDelete")->isEnabled());
     }
 
     void deleteMapAnsweredNo_data()

@@ -3,7 +3,7 @@
 #include "TestRegistry.h"
 
 #include "mainwindow/MapWidgets.h"
-#include "mainwindow/ToolWindow.h"
+#include "windowkit/ToolWindow.h"
 #include "mainwindow/frmMain.h"
 #include "platform/BoundControls.h"
 #include "platform/Pointer.h"
@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QApplication>
 #include <QTest>
 
 namespace {
@@ -219,6 +220,38 @@ private slots:
         QCOMPARE(pastureKey("frmAddAnimals"), QString());
         QCOMPARE(screenPointer(), Qt::ArrowCursor);
         QVERIFY(!Busy);
+    }
+
+    void nestedClickPutsEachPointerBack()
+    {
+        TwoPastures p;
+        p.f.open();
+        p.f.press("Add");
+        // The second click arrives while the first lets pending events run.
+        QMetaObject::invokeMethod(qApp, [] { clickLabel(1); }, Qt::QueuedConnection);
+        clickLabel(0);
+        QCOMPARE(screenPointer(), Qt::ArrowCursor);
+        QVERIFY(!Busy);
+        QCOMPARE(pastureName("frmAddAnimals"), QString("West"));
+    }
+
+    void namesShowAsPlainText()
+    {
+        // "<i>" read as markup would show nothing at all.
+        MainWindowFixture f;
+        const qint64 map = f.addMap("Home");
+        f.addHotspot(map, 0, "<i>", 300, 300, 1500, 1200);
+        f.addHotspot(map, 1, "(i)", 1500, 300, 3000, 1200);
+        frmMain *w = f.open();
+        QCOMPARE(w->label(0)->text(), QString("<i>"));
+        QVERIFY(w->label(0)->sizeHint().width() > w->label(1)->sizeHint().width() / 2);
+
+        f.press("Add");
+        auto *name = w->toolWindow("frmAddAnimals")->findChild<QLabel *>("lblPasture");
+        clickLabel(1);
+        const int plainWidth = name->sizeHint().width();
+        clickLabel(0);
+        QVERIFY(name->sizeHint().width() > plainWidth / 2);
     }
 
     void labelClickWhileEditingOnlyFocuses()

@@ -2,7 +2,7 @@
 #include "TestFolder.h"
 #include "TestRegistry.h"
 
-#include "mainwindow/MainState.h"
+#include "windowkit/SharedState.h"
 #include "mainwindow/frmSettings.h"
 #include "startup/DateText.h"
 #include "startup/Globals.h"

@@ -1,11 +1,13 @@
 #include "MainWindowFixture.h"
 
-#include "mainwindow/MainState.h"
+#include "windowkit/SharedState.h"
 #include "mainwindow/frmMain.h"
 #include "startup/Globals.h"
 #include "platform/Twips.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QComboBox>
 #include <QApplication>
 #include <QFileInfo>
 #include <QTest>
@@ -75,4 +77,13 @@ void MainWindowFixture::press(const QString &key) const
 QPoint MainWindowFixture::pictureAt(int xTwips, int yTwips)
 {
     return {Twips::toPx(xTwips), Twips::toPx(yTwips)};
+}
+
+void MainWindowFixture::chooseMap(int position) const
+{
+    QComboBox *chooser = m_window->mapChooser();
+    chooser->showPopup();
+    QAbstractItemView *list = chooser->view();
+    list->setCurrentIndex(list->model()->index(position, 0));
+    QTest::keyClick(list, Qt::Key_Return);
 }

@@ -27,6 +27,9 @@ public:
     // Closes the main window as the farmer would, and forgets it.
     void close();
 
+    // Chooses the map at that list position from the open chooser, as the farmer does.
+    void chooseMap(int position) const;
+
     QAction *button(const QString &key) const;
     void press(const QString &key) const;
     // A point of the picture, from twips relative to its top-left corner.

@@ -1,4 +1,4 @@
-#include "mainwindow/MainState.h"
+#include "windowkit/SharedState.h"
 
 std::array<HotspotRow, MaxHotspots> HotspotData;
 int HotspotCount = 0;

@@ -1,6 +1,5 @@
-#include "mainwindow/ToolWindow.h"
-#include "mainwindow/MainState.h"
-#include "mainwindow/frmMain.h"
+#include "windowkit/ToolWindow.h"
+#include "windowkit/SharedState.h"
 
 #include "platform/Dialogs.h"
 #include "startup/Helpers.h"
@@ -18,6 +17,8 @@ ToolWindow::ToolWindow(const QString &name, const QString &caption, const QStrin
         setAttribute(Qt::WA_DeleteOnClose);
     RestoreWindowPlace(this);
 }
+
+void ToolWindow::fillPasture(const QString &, const PastureKeyLookup &) {}
 
 bool ToolWindow::isTopmost() const
 {
@@ -53,8 +54,7 @@ bool ToolWindow::event(QEvent *event)
 void ToolWindow::closeEvent(QCloseEvent *event)
 {
     SaveWindowPlace(this);
-    if (frmMain *main = frmMain::instance())
-        main->releaseButton(m_buttonKey);
+    emit releaseButton(m_buttonKey);
     CurrentAction = QStringLiteral("NONE");
     closing();
     if (m_hideOnly && !ClosingForms) {

@@ -3,6 +3,12 @@
 #include <QMessageBox>
 #include <QWidget>
 
+#include <functional>
+
+// Gives the pasture key of the pasture just clicked; throws EngineError when
+// the map on screen no longer matches the database.
+using PastureKeyLookup = std::function<QString()>;
+
 // The contract of every tool window: it restores its place when made, makes
 // itself topmost whenever it becomes active, gives topmost up around its
 // message boxes, and when closed saves its place, releases its button and
@@ -20,11 +26,18 @@ public:
     bool isHideOnly() const { return m_hideOnly; }
     bool isTopmost() const;
 
+    // Takes the pasture clicked on the map: its name as shown on the map and
+    // the lookup of its key. The name is written before the key is looked up,
+    // so a failed lookup leaves the name in place (the click reports it).
+    virtual void fillPasture(const QString &name, const PastureKeyLookup &key);
+
     // A message box that is never hidden behind this window.
     QMessageBox::StandardButton message(const QString &text, QMessageBox::StandardButtons buttons = QMessageBox::Ok,
                                         QMessageBox::Icon icon = QMessageBox::NoIcon, const QString &title = QString());
 
 signals:
+    // The window is closing: the button that opened it is to be released.
+    void releaseButton(const QString &buttonKey);
     // The window has closed for good and is about to be destroyed.
     void closedForGood();
 
