@@ -1,0 +1,141 @@
+// Showing a map: ChangeMap of a 4000 x 3000 aerial photo with 50 hotspots,
+// against decoding the same file alone with Qt's image reader.
+#include "mainwindow/frmMain.h"
+#include "startup/Globals.h"
+#include "platform/Database.h"
+#include "platform/Fonts.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace {
+
+constexpr int PhotoWidth = 4000;
+constexpr int PhotoHeight = 3000;
+constexpr int Hotspots = 50;
+
+QString PhotoPath;
+frmMain *Window = nullptr;
+
+// Fields and hedges: blocks of varied colour with fine noise, so the JPEG
+// carries about as much detail as an aerial photograph.
+void writePhoto(const QString &path)
+{
+    QImage photo(PhotoWidth, PhotoHeight, QImage::Format_RGB32);
+    QRandomGenerator random(7);
+    for (int y = 0; y < PhotoHeight; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(photo.scanLine(y));
+        for (int x = 0; x < PhotoWidth; ++x) {
+            const int field = (x / 250 + y / 200) % 5;
+            const int grain = int(random.bounded(40));
+            line[x] = qRgb(60 + field * 20 + grain, 100 + field * 10 + grain, 40 + grain);
+        }
+    }
+    photo.save(path, "JPG", 85);
+}
+
+void addMap(const QString &folder)
+{
+    const qint64 map = DB.insert("tblMap", {"MapName", "Image"}, {"Home", "Map1.jpg"});
+    PhotoPath = QDir(folder).filePath("maps/Map1.jpg");
+    writePhoto(PhotoPath);
+    for (int i = 0; i < Hotspots; ++i) {
+        const int x = (i % 10) * 390 * 15, y = (i / 10) * 590 * 15;
+        DB.insert("tblPasture", {"MapIndex", "BoxIndex", "BoxName", "BoxColor", "BoxFontSize", "X1", "Y1", "X2", "Y2"},
+                  {map, i, "P" + QString::number(i + 1), 65535, 12, x, y, x + 380 * 15, y + 580 * 15});
+    }
+    DB.execute("INSERT INTO tblRegistry ([Section], [Key], [Value]) VALUES ('Setting', 'ShowBoxes', 'True')");
+}
+
+void DecodeWithImageReader(benchmark::State &state)
+{
+    QImageReader::setAllocationLimit(0);
+    for (auto _ : state) {
+        QImageReader reader(PhotoPath);
+        benchmark::DoNotOptimize(reader.read());
+    }
+}
+
+void ChangeMap(benchmark::State &state)
+{
+    for (auto _ : state)
+        Window->ChangeMap();
+}
+
+BENCHMARK(DecodeWithImageReader)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ChangeMap)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Prints the usual table, then each figure beside its reference.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    RatioReporter() : ConsoleReporter(OO_None) {}
+
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs)
+            m_ms[run.run_name.function_name] = run.GetAdjustedRealTime();
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        const double reference = m_ms["DecodeWithImageReader"], measured = m_ms["ChangeMap"];
+        std::printf("\nChangeMap %.1f ms  |  reference: image reader decode %.1f ms  |  ratio %.2f (aim: 1.5 or less)\n",
+                    measured, reference, reference > 0 ? measured / reference : 0.0);
+    }
+
+private:
+    std::map<std::string, double> m_ms;
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QTemporaryDir settings;
+    qputenv("XDG_CONFIG_HOME", QDir(settings.path()).filePath("user").toUtf8());
+    qputenv("XDG_CONFIG_DIRS", QDir(settings.path()).filePath("machine").toUtf8());
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir folder;
+    qputenv("VERDANTA_PROGRAM_FOLDER", folder.path().toUtf8());
+    QDir(folder.path()).mkpath("maps");
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Verdanta");
+    installDesignFonts();
+
+    QFile schema(VERDANTA_SCHEMA);
+    if (!schema.open(QIODevice::ReadOnly))
+        return 1;
+    DBPath = QDir(folder.path()).filePath("selworth.kx2");
+    Database::createFromScript(DBPath, QString::fromUtf8(schema.readAll()));
+    DB = Database::open(DBPath);
+    AppMode = QStringLiteral("Independent");
+    addMap(folder.path());
+
+    Window = frmMain::load();
+    if (!Window)
+        return 1;
+    Window->show();
+
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    delete Window;
+    DB.close();
+    return 0;
+}
