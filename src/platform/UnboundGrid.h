@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QPointer>
+#include <QTableView>
+
+class QStandardItemModel;
+
+// A grid bound to nothing (SSDBGrid in unbound mode): the program fills it
+// row by row from tab-separated text and walks it row by row. The farmer
+// types only in the editable columns; an edited row is committed when he
+// leaves it or when the program asks, and the commit may be cancelled.
+class UnboundGrid : public QTableView
+{
+    Q_OBJECT
+public:
+    struct Column
+    {
+        QString heading;
+        bool visible = true;
+        bool editable = false;
+    };
+
+    UnboundGrid(const QList<Column> &columns, QWidget *parent);
+
+    void removeAll();
+    // One row from its cells separated by tab characters.
+    void addItem(const QString &tabSeparated);
+    int rows() const;
+
+    // The current row: the walk starts at the first row; moving on from the
+    // last row stays there and gives false.
+    void moveFirst();
+    bool moveNext();
+    QString cellText(int column) const;
+    void setCellText(int column, const QString &text);
+
+    // Commits the row being edited; gives false when the commit was cancelled,
+    // in which case the typed text stays and the row stays pending.
+    bool update();
+
+signals:
+    // An edited row is about to be committed; it is the current row meanwhile.
+    void beforeUpdate(bool &cancel);
+
+protected:
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+
+private:
+    int currentRow() const;
+    void finishEditor();
+    bool commitPending();
+
+    QStandardItemModel *m_model;
+    QList<Column> m_columns;
+    int m_pendingRow = -1;
+    int m_committingRow = -1;
+    QPointer<QWidget> m_editor;
+};
