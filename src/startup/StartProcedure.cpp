@@ -82,6 +82,12 @@ QString programVersion()
     return QString("%1.%2.%3").arg(VERDANTA_VERSION_MAJOR).arg(VERDANTA_VERSION_MINOR).arg(VERDANTA_VERSION_PATCH);
 }
 
+void closeDatabases()
+{
+    HerdDB.close();
+    DB.close();
+}
+
 bool Main()
 {
     try {
