@@ -122,7 +122,10 @@ template <typename T> T *control(QWidget *dialog, const QString &name)
 void click(QWidget *dialog, const QString &name)
 {
     auto *button = control<QAbstractButton>(dialog, name);
-    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    // An option button takes clicks on its circle and caption only, not on the blank beyond its caption.
+    const QPoint at = qobject_cast<QRadioButton *>(button) ? QPoint(button->height() / 2, button->height() / 2)
+                                                           : button->rect().center();
+    QTest::mouseClick(button, Qt::LeftButton, {}, at);
 }
 
 void typeSeasonStart(QWidget *dialog, const QString &text)
