@@ -1,4 +1,5 @@
 #include "platform/Fonts.h"
+#include "platform/SessionEnd.h"
 #include "startup/StartProcedure.h"
 
 #include <QApplication>
@@ -8,7 +9,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName("Verdanta");
     installDesignFonts();
-    if (!Main())
-        return 0;
-    return QApplication::exec();
+    endOnTerminationSignals();
+    const int exitCode = Main() ? QApplication::exec() : 0;
+    closeDatabases();
+    return exitCode;
 }

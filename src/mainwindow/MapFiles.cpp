@@ -27,6 +27,8 @@ QString choosePicture(QWidget *parent)
     QFileDialog dialog(parent, "Choose picture to use as a map");
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
+    // Shows the filter's name; its last parentheses hold the patterns it lets through.
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setNameFilter("Picture Files (*.jpg,*.gif,*.bmp) (*.jpg *.gif *.bmp)");
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};

@@ -2,6 +2,7 @@
 #include "platform/EngineError.h"
 
 #include <QInputDialog>
+#include <QLabel>
 
 QString appTitle() { return QStringLiteral("Verdanta"); }
 
@@ -13,11 +14,20 @@ QMessageBox::StandardButton MsgBox(QWidget *parent, const QString &text, QMessag
     return QMessageBox::StandardButton(box.exec());
 }
 
+namespace {
+// An input box's prompt wraps at a line length a person reads at a glance.
+constexpr int PromptCharacters = 60;
+}
+
 QString InputBox(QWidget *parent, const QString &prompt, const QString &title, const QString &defaultText)
 {
     QInputDialog dialog(parent);
     dialog.setWindowTitle(title);
     dialog.setLabelText(prompt);
+    if (auto *label = dialog.findChild<QLabel *>()) {
+        label->setWordWrap(true);
+        label->setFixedWidth(label->fontMetrics().averageCharWidth() * PromptCharacters);
+    }
     dialog.setTextValue(defaultText);
     dialog.setInputMode(QInputDialog::TextInput);
     return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();

@@ -2,13 +2,14 @@
 
 #include <QApplication>
 #include <QFont>
-#include <QFontDatabase>
 
 void installDesignFonts()
 {
     QFont::insertSubstitution("Arial", "Liberation Sans");
     QFont::insertSubstitution("Arial Narrow", "Liberation Sans Narrow");
-    QFont::insertSubstitution("MS Sans Serif", QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
+    // The designed widths were measured in MS Sans Serif; the usual sans faces
+    // here run wider and cut labels off, Liberation Sans keeps them whole.
+    QFont::insertSubstitution("MS Sans Serif", "Liberation Sans");
     QFont design("MS Sans Serif");
     design.setPointSizeF(8.25);
     QApplication::setFont(design);

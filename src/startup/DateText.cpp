@@ -27,8 +27,16 @@ int monthNumber(const QString &word)
     return word.compare("Sept", Qt::CaseInsensitive) == 0 ? 9 : 0;
 }
 
+int currentYear() { return QDate::currentDate().year(); }
+
 QDate numericDate(const QString &text)
 {
+    // Month and day alone: "3/1", "3-1".
+    static const QRegularExpression monthDay("^(\\d{1,2})[/-](\\d{1,2})$");
+    const QRegularExpressionMatch md = monthDay.match(text);
+    if (md.hasMatch())
+        return QDate(currentYear(), md.captured(1).toInt(), md.captured(2).toInt());
+
     // The same separator twice: "3/1/2026", "3-1-2026", "3.1.2026", "2026-03-01".
     static const QRegularExpression pattern("^(\\d{1,4})([/.-])(\\d{1,2})\\2(\\d{1,4})$");
     const QRegularExpressionMatch m = pattern.match(text);
@@ -44,11 +52,14 @@ QDate numericDate(const QString &text)
 
 QDate namedMonthDate(const QString &text)
 {
-    // "March 1, 2026", "Mar. 1 2026", "1 Mar 2026", "1-Mar-26".
+    // "March 1, 2026", "Mar. 1 2026", "1 Mar 2026", "1-Mar-26", and without the year "March 1".
     static const QRegularExpression separators("[\\s,.-]+");
     static const QRegularExpression digits("^\\d{1,2}$|^\\d{4}$");
     const QStringList parts = text.split(separators, Qt::SkipEmptyParts);
-    if (parts.size() != 3 || !digits.match(parts[2]).hasMatch() || !isYear(parts[2]))
+    if (parts.size() != 2 && parts.size() != 3)
+        return {};
+    const bool withYear = parts.size() == 3;
+    if (withYear && (!digits.match(parts[2]).hasMatch() || !isYear(parts[2])))
         return {};
     QString day = parts[1];
     int month = monthNumber(parts[0]);
@@ -58,7 +69,7 @@ QDate namedMonthDate(const QString &text)
     }
     if (month == 0 || day.size() > 2 || !digits.match(day).hasMatch())
         return {};
-    return QDate(fullYear(parts[2]), month, day.toInt());
+    return QDate(withYear ? fullYear(parts[2]) : currentYear(), month, day.toInt());
 }
 
 } // namespace

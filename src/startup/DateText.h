@@ -7,7 +7,8 @@
 // readers take it as a date through these. A date reads month before day
 // ("3/1/2026", "03-01-26"), year first when the year has four digits
 // ("2026-03-01"), or with an English month name ("March 1, 2026", "1 Mar 2026").
-// Two-digit years 00 to 29 are 2000 to 2029, 30 to 99 are 1930 to 1999.
+// Two-digit years 00 to 29 are 2000 to 2029, 30 to 99 are 1930 to 1999; a
+// month and day without a year ("3/1", "March 1") are of the current year.
 bool IsDate(const QString &text);
 // The date the text reads as; an invalid date when it reads as none.
 QDate DateValue(const QString &text);

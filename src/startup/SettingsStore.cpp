@@ -21,6 +21,14 @@ struct Default
     bool scrambled;
 };
 
+// Without the maker's web server the page has no address: the setting stays
+// empty, so that a later start with a configured server writes it.
+QString onlineHelpIndexPage()
+{
+    const QString server = InstallConfig::helpWebServer();
+    return server.isEmpty() ? QString() : server + "/help/verdanta/index.htm?";
+}
+
 QList<Default> defaults()
 {
     return {
@@ -29,7 +37,7 @@ QList<Default> defaults()
         {"UpdateID", InstallConfig::transferUser(), true},
         {"UpdatePW", InstallConfig::transferPassword(), true},
         {"UpdateDir", "update/selworth/", true},
-        {"OnlineHelpIndexPage", InstallConfig::helpWebServer() + "/help/verdanta/index.htm?", true},
+        {"OnlineHelpIndexPage", onlineHelpIndexPage(), true},
         {"ShowBoxes", "True", false},
         {"Unit", "Acre", false},
     };

@@ -82,6 +82,12 @@ QString programVersion()
     return QString("%1.%2.%3").arg(VERDANTA_VERSION_MAJOR).arg(VERDANTA_VERSION_MINOR).arg(VERDANTA_VERSION_PATCH);
 }
 
+void closeDatabases()
+{
+    HerdDB.close();
+    DB.close();
+}
+
 bool Main()
 {
     try {
@@ -118,18 +124,19 @@ bool Main()
         step(10053, [&] { movies = FindFiles("*.swf", programPath("help") + "/"); });
         step(10054, [&] { HelpInstalled = !movies.isEmpty(); });
 
-        // The agreement is accepted once; the acceptance is kept in the settings store.
-        bool refused = false;
+        // The agreement is accepted once, by "Yes", and the acceptance is kept
+        // in the settings store. "No" ends the start; so does the window's end
+        // with the session, which accepts nothing, so the next start asks again.
+        bool accepted = true;
         step(10061, [&] {
             if (agreementAccepted())
                 return;
             frmAgreement agreement;
-            agreement.exec();
-            refused = AgreementRefused;
-            if (!refused)
+            accepted = agreement.exec() == QDialog::Accepted;
+            if (accepted)
                 SaveDBSetting("Setting", "AgreementAccepted", "True");
         });
-        if (refused) {
+        if (!accepted) {
             frmSplash::closeStartSplash();
             return false;
         }

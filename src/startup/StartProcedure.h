@@ -8,5 +8,9 @@
 
 bool Main();
 
+// Closes DB and HerdDB: the program's last step, taken while the application
+// object, and with it Qt's database drivers, is still there.
+void closeDatabases();
+
 // The program's version as major.minor.revision.
 QString programVersion();

@@ -12,8 +12,9 @@
 #include <QPushButton>
 #include <QScrollBar>
 
+// A tool window, so that it stays out of the task bar.
 frmAgreement::frmAgreement(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName("frmAgreement");
     setWindowTitle("License Agreement");
@@ -75,7 +76,7 @@ void frmAgreement::cmdNo_Click()
 {
     AgreementRefused = true;
     m_answered = true;
-    accept();
+    done(QDialog::Rejected);
 }
 
 void frmAgreement::closeEvent(QCloseEvent *event)

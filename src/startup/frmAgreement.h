@@ -4,7 +4,8 @@
 
 class QPlainTextEdit;
 
-// The end-user licence agreement; sets AgreementRefused when the farmer says No.
+// The end-user licence agreement: accepted (QDialog::Accepted) only by "Yes";
+// "No" rejects it and sets AgreementRefused, any other end rejects it alone.
 class frmAgreement : public QDialog
 {
     Q_OBJECT

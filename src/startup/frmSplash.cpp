@@ -26,8 +26,9 @@ QLabel *makeLabel(QWidget *parent, const QString &name, const QString &text, int
 }
 }
 
+// A tool window, so that it stays out of the task bar.
 frmSplash::frmSplash(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::FramelessWindowHint)
+    : QDialog(parent, Qt::Tool | Qt::FramelessWindowHint)
 {
     setObjectName("frmSplash");
     setWindowTitle(appTitle());
@@ -56,13 +57,15 @@ frmSplash::frmSplash(QWidget *parent)
     setGeometryTwips(cmdOK, 6480, 5610, 1467, 345);
     cmdOK->setVisible(!AppMode.isEmpty());
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
+
+    // On the screen's centre as the splash and as the About box alike, not on the window that opens it.
+    centreOnScreen(this);
 }
 
 void frmSplash::showAtStart()
 {
     StartSplash = new frmSplash;
     StartSplash->setAttribute(Qt::WA_DeleteOnClose);
-    centreOnScreen(StartSplash);
     StartSplash->show();
 }
 

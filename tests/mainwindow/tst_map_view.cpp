@@ -11,6 +11,8 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QFontInfo>
+#include <QLabel>
 #include <QMenuBar>
 #include <QTest>
 
@@ -225,6 +227,28 @@ private slots:
                                         "Setup &Animal Types", "Setup &Observation Types", "Setup O&bject Types",
                                         "&Setup Objects", "-", "&Settings", "&Help", "Verdanta &Help", "-",
                                         "Update &Program", "-", "&About Verdanta"}));
+    }
+
+    void designedLabelsShowWhole_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::newRow("chooser caption") << "Label4";
+        QTest::newRow("help hint") << "Label1";
+    }
+
+    void designedLabelsShowWhole()
+    {
+        QFETCH(QString, label);
+        MainWindowFixture f;
+        frmMain *w = f.open();
+        const auto *shown = w->findChild<QLabel *>(label);
+        QVERIFY(shown);
+        QVERIFY2(shown->fontMetrics().horizontalAdvance(shown->text()) <= shown->contentsRect().width(),
+                 qPrintable(QString("%1 needs %2 pixels, has %3")
+                                .arg(shown->text())
+                                .arg(shown->fontMetrics().horizontalAdvance(shown->text()))
+                                .arg(shown->contentsRect().width())));
+        QCOMPARE(QFontInfo(shown->font()).family(), QString("Liberation Sans"));
     }
 
     void secondCopyEndsSilently()

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileSystemModel>
 #include <QPushButton>
 #include <QTest>
 
@@ -128,6 +129,24 @@ private slots:
         newMap(w);
         QCOMPARE(boxes.texts().size(), 2);
         QCOMPARE(mapPictures(f), QStringList());
+    }
+
+    void pictureDialogShowsItsFilterAndTakesThePictureTypes()
+    {
+        MainWindowFixture f;
+        frmMain *w = f.open();
+        QString shown;
+        QStringList patterns;
+        ModalBoxes boxes;
+        boxes.press(QMessageBox::No).handle([&](QWidget *dialog) {
+            shown = dialog->findChild<QComboBox *>("fileTypeCombo")->currentText();
+            patterns = dialog->findChild<QFileSystemModel *>()->nameFilters();
+            static_cast<QDialog *>(dialog)->reject();
+        });
+        newMap(w);
+        QVERIFY(boxes.allAnswered());
+        QCOMPARE(shown, QString("Picture Files (*.jpg,*.gif,*.bmp)"));
+        QCOMPARE(patterns, (QStringList{"*.jpg", "*.gif", "*.bmp"}));
     }
 
     void textFileNamedJpgAsksForAnotherPicture()

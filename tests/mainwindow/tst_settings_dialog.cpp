@@ -49,6 +49,11 @@ private slots:
         QTest::newRow("day-month-year with hyphens") << "01-Mar-26" << march1;
         QTest::newRow("Sept") << "Sept 9, 2026" << QDate(2026, 9, 9);
         QTest::newRow("blanks around") << "  3/1/2026 " << march1;
+        const int thisYear = QDate::currentDate().year();
+        QTest::newRow("month and day, this year") << "3/1" << QDate(thisYear, 3, 1);
+        QTest::newRow("month and day with a hyphen") << "12-31" << QDate(thisYear, 12, 31);
+        QTest::newRow("month name and day, this year") << "March 1" << QDate(thisYear, 3, 1);
+        QTest::newRow("day and short month, this year") << "1 Mar" << QDate(thisYear, 3, 1);
 
         QTest::newRow("empty") << "" << QDate();
         QTest::newRow("a word") << "spring" << QDate();
@@ -57,7 +62,9 @@ private slots:
         QTest::newRow("day before month") << "13/1/2026" << QDate();
         QTest::newRow("month 31") << "31/31/2014" << QDate();
         QTest::newRow("month 0") << "0/1/2026" << QDate();
-        QTest::newRow("no year") << "3/1" << QDate();
+        QTest::newRow("month 13 without a year") << "13/1" << QDate();
+        QTest::newRow("day 32 without a year") << "1/32" << QDate();
+        QTest::newRow("month and day with full stops") << "3.1" << QDate();
         QTest::newRow("three-digit year") << "3/1/202" << QDate();
         QTest::newRow("four numbers") << "3/1/2026/4" << QDate();
         QTest::newRow("mixed separators") << "3/1-2026" << QDate();
@@ -115,7 +122,10 @@ template <typename T> T *control(QWidget *dialog, const QString &name)
 void click(QWidget *dialog, const QString &name)
 {
     auto *button = control<QAbstractButton>(dialog, name);
-    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    // An option button takes clicks on its circle and caption only, not on the blank beyond its caption.
+    const QPoint at = qobject_cast<QRadioButton *>(button) ? QPoint(button->height() / 2, button->height() / 2)
+                                                           : button->rect().center();
+    QTest::mouseClick(button, Qt::LeftButton, {}, at);
 }
 
 void typeSeasonStart(QWidget *dialog, const QString &text)
@@ -394,6 +404,9 @@ private slots:
             << true << " 1 Mar 26" << "Hect" << 0 << 1
             << QStringList{"ShowBoxes: True", "StartDateSeason:  1 Mar 26", "Unit: Hect", "Latitude: N",
                            "Longitude: W"};
+        QTest::newRow("month and day without a year kept as typed")
+            << true << "3/1" << "Acre" << 0 << 0
+            << QStringList{"ShowBoxes: True", "StartDateSeason: 3/1", "Unit: Acre", "Latitude: N", "Longitude: E"};
     }
 
     void okStoresAllFiveAndCloses()

@@ -130,6 +130,19 @@ private slots:
             QCOMPARE(registryRows(none), 0);
     }
 
+    void helpPageWaitsForItsWebServer()
+    {
+        TestFolder folder;
+        folder.setConfig("Help/WebServer", "");
+        InitDefaultSettings();
+        QCOMPARE(GetScrambledSetting("OnlineHelpIndexPage"), QString());
+
+        folder.setConfig("Help/WebServer", "http://help.downland.test");
+        InitDefaultSettings();
+        QCOMPARE(GetScrambledSetting("OnlineHelpIndexPage"),
+                 QString("http://help.downland.test/help/verdanta/index.htm?"));
+    }
+
     void defaultsLeaveChosenValuesAlone_data()
     {
         QTest::addColumn<QString>("key");

@@ -1,3 +1,4 @@
+#include "MainWindowFixture.h"
 #include "ModalBoxes.h"
 #include "StartRun.h"
 #include "TestFolder.h"
@@ -5,16 +6,22 @@
 
 #include "mainwindow/frmMain.h"
 #include "startup/AgreementText.h"
+#include "platform/WindowGeometry.h"
 #include "startup/Globals.h"
+#include "startup/SettingsStore.h"
 #include "startup/StartProcedure.h"
 #include "startup/frmAgreement.h"
 #include "startup/frmSplash.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
+#include <QWindow>
+#include <memory>
 
 namespace {
 QPushButton *button(QWidget *window, const char *name)
@@ -142,6 +149,67 @@ private slots:
         QCOMPARE(boxes.texts(), QStringList{"License Agreement"});
         QVERIFY(!frmMain::instance());
         QVERIFY(!visibleWindow("frmSplash"));
+    }
+
+    void agreementEndedOtherwiseAcceptsNothing()
+    {
+        TestFolder folder;
+        ModalBoxes first;
+        // As the end of the session closes it: neither "Yes" nor "No".
+        first.handle([](QWidget *agreement) { static_cast<QDialog *>(agreement)->done(QDialog::Rejected); });
+        QVERIFY(!Main());
+        QVERIFY(!AgreementRefused);
+        QCOMPARE(GetDBSetting("Setting", "AgreementAccepted"), QString());
+        QVERIFY(!frmMain::instance());
+        QVERIFY(!visibleWindow("frmSplash"));
+
+        resetStartValues();
+        ModalBoxes second;
+        acceptAgreement(second);
+        QVERIFY(Main());
+        QCOMPARE(second.texts(), QStringList{"License Agreement"});
+    }
+
+    void startWindowsStayOutOfTheTaskBar_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("splash") << "splash";
+        QTest::newRow("About box") << "about";
+        QTest::newRow("agreement") << "agreement";
+    }
+
+    void startWindowsStayOutOfTheTaskBar()
+    {
+        QFETCH(QString, window);
+        QWidget owner;
+        AppMode = window == "about" ? "Independent" : "";
+        std::unique_ptr<QDialog> shown;
+        if (window == "agreement")
+            shown = std::make_unique<frmAgreement>();
+        else
+            shown = std::make_unique<frmSplash>(window == "about" ? &owner : nullptr);
+        shown->show();
+        QVERIFY(QTest::qWaitForWindowExposed(shown.get()));
+        QCOMPARE(shown->windowHandle()->type(), Qt::Tool);
+    }
+
+    void aboutBoxIsCentredOnTheScreen()
+    {
+        MainWindowFixture f;
+        frmMain *w = f.open();
+        setOuterPosTwips(w, 0, 0);
+        QRect about;
+        ModalBoxes boxes;
+        boxes.handle([&about](QWidget *box) {
+            about = box->frameGeometry();
+            button(box, "cmdOK")->click();
+        });
+        w->findChild<QAction *>("mnuAbout")->trigger();
+        QVERIFY(boxes.allAnswered());
+        const QPoint centre = w->screen()->availableGeometry().center();
+        QVERIFY2((about.center() - centre).manhattanLength() <= 2,
+                 qPrintable(QString("About box at %1,%2 %3x%4").arg(about.x()).arg(about.y()).arg(about.width())
+                                .arg(about.height())));
     }
 
     void agreementIsAcceptedOnceAfterScrolling()
