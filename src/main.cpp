@@ -2,6 +2,8 @@
 #include "platform/SessionEnd.h"
 #include "startup/StartProcedure.h"
 
+#include "mainwindow/frmMain.h"
+
 #include <QApplication>
 
 int main(int argc, char *argv[])
@@ -10,7 +12,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName("Verdanta");
     installDesignFonts();
     endOnTerminationSignals();
-    const int exitCode = Main() ? QApplication::exec() : 0;
+    const int exitCode = Main([] { return frmMain::load(); }) ? QApplication::exec() : 0;
     closeDatabases();
     return exitCode;
 }

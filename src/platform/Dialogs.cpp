@@ -10,6 +10,8 @@ QMessageBox::StandardButton MsgBox(QWidget *parent, const QString &text, QMessag
                                    QMessageBox::Icon icon, const QString &title)
 {
     QMessageBox box(icon, title.isEmpty() ? appTitle() : title, text, buttons, parent);
+    // Texts carry names from the records, which are never read as markup.
+    box.setTextFormat(Qt::PlainText);
     box.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     return QMessageBox::StandardButton(box.exec());
 }
@@ -25,6 +27,7 @@ QString InputBox(QWidget *parent, const QString &prompt, const QString &title, c
     dialog.setWindowTitle(title);
     dialog.setLabelText(prompt);
     if (auto *label = dialog.findChild<QLabel *>()) {
+        label->setTextFormat(Qt::PlainText);
         label->setWordWrap(true);
         label->setFixedWidth(label->fontMetrics().averageCharWidth() * PromptCharacters);
     }

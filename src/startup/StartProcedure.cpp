@@ -6,7 +6,6 @@
 #include "startup/frmAgreement.h"
 #include "startup/frmSplash.h"
 
-#include "mainwindow/frmMain.h"
 #include "platform/Dialogs.h"
 #include "platform/InstallConfig.h"
 #include "platform/ProgramFolder.h"
@@ -88,7 +87,7 @@ void closeDatabases()
     DB.close();
 }
 
-bool Main()
+bool Main(const MainWindowLoader &loadMainWindow)
 {
     try {
         QString previousVersion;
@@ -157,9 +156,9 @@ bool Main()
             }
         }
 
-        frmMain *main = nullptr;
+        QWidget *main = nullptr;
         step(10136, [&] {
-            main = frmMain::load();
+            main = loadMainWindow();
             if (!main)
                 return;
             if (AppMode == "Linking")

@@ -6,7 +6,15 @@
 // is to end (a start failure, a refused agreement, another running copy).
 #include <QString>
 
-bool Main();
+#include <functional>
+
+class QWidget;
+
+// Makes the main window and runs its load step; gives nullptr when the
+// program is to end there.
+using MainWindowLoader = std::function<QWidget *()>;
+
+bool Main(const MainWindowLoader &loadMainWindow);
 
 // Closes DB and HerdDB: the program's last step, taken while the application
 // object, and with it Qt's database drivers, is still there.

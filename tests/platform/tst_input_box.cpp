@@ -55,6 +55,33 @@ private slots:
         // No wider than a page's line of text, about five inches.
         QVERIFY2(seen.width <= 5 * seen.dpi, qPrintable(QString::number(seen.width)));
     }
+
+    void textsShowAsPlainText_data()
+    {
+        QTest::addColumn<bool>("message");
+        QTest::newRow("message box") << true;
+        QTest::newRow("input box") << false;
+    }
+
+    void textsShowAsPlainText()
+    {
+        // A map named "<i>" read as markup would vanish from the question.
+        QFETCH(bool, message);
+        const QString text = "Do you want to delete map: <i>?";
+        Qt::TextFormat format = Qt::AutoText;
+        ModalBoxes boxes;
+        boxes.handle([&](QWidget *box) {
+            for (const QLabel *label : box->findChildren<QLabel *>())
+                if (label->text() == text)
+                    format = label->textFormat();
+            static_cast<QDialog *>(box)->reject();
+        });
+        if (message)
+            MsgBox(nullptr, text);
+        else
+            InputBox(nullptr, text, "Title");
+        QCOMPARE(format, Qt::PlainText);
+    }
 };
 
 VERDANTA_TEST(InputBoxLayout)

@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 
+QWidget *loadMainWindow() { return frmMain::load(); }
+
 void resetStartValues()
 {
     AppMode.clear();

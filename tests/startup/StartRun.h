@@ -9,6 +9,8 @@ class QWidget;
 // before a start, the agreement answered as a farmer does, and the main window
 // cleared away so that the next start begins afresh.
 
+// The program's own main window, as the start makes it.
+QWidget *loadMainWindow();
 // The program's values as they are before Main runs (AppMode empty, no herd records).
 void resetStartValues();
 // Answers the next agreement window by scrolling to its end and pressing "Yes".

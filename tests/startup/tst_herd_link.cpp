@@ -132,7 +132,7 @@ private slots:
         SaveDBSetting("Setting", "AppMode", "Linking");
         ModalBoxes boxes;
         acceptAgreement(boxes);
-        QVERIFY(Main());
+        QVERIFY(Main(loadMainWindow));
         QCOMPARE(boxes.texts(), QStringList{"License Agreement"});
         QCOMPARE(HerdIniPath, folder.file("windows/ALDERMOOR.INI"));
         QCOMPARE(HerdDBPath, herdFolder + "/Herd2024.kx1");
@@ -181,7 +181,7 @@ private slots:
         QString seenTitle;
         acceptAgreement(boxes);
         pressOkAndNoteTitle(boxes, seenTitle);
-        const bool started = Main();
+        const bool started = Main(loadMainWindow);
         if (holder.isOpen())
             holder.execute("ROLLBACK");
         QVERIFY(!started);

@@ -53,7 +53,7 @@ private slots:
         }
         ModalBoxes boxes;
         boxes.press(QMessageBox::Ok);
-        QVERIFY(!Main());
+        QVERIFY(!Main(loadMainWindow));
         // One box, the start error, and no agreement.
         QCOMPARE(boxes.texts().size(), 1);
         const QString text = boxes.texts().first();
@@ -89,7 +89,7 @@ private slots:
         SaveScrambledSetting("UpdatePW", "chosen-before");
         ModalBoxes boxes;
         acceptAgreement(boxes);
-        QVERIFY(Main());
+        QVERIFY(Main(loadMainWindow));
         QCOMPARE(boxes.texts(), QStringList{"License Agreement"});
         QCOMPARE(GetScrambledSetting("UpdatePW"), reset ? QString("from-installation") : QString("chosen-before"));
 
@@ -123,7 +123,7 @@ private slots:
         SaveDBSetting("Setting", "AppMode", "linking");
         ModalBoxes boxes;
         acceptAgreement(boxes);
-        QVERIFY(Main());
+        QVERIFY(Main(loadMainWindow));
         QCOMPARE(boxes.texts(), QStringList{"License Agreement"});
         QCOMPARE(AppMode, QString("linking"));
         QVERIFY(!HerdDB.isOpen());

@@ -141,7 +141,7 @@ private slots:
             lookAtSplash(seen);
             button(agreement, "cmdNo")->click();
         });
-        QVERIFY(!Main());
+        QVERIFY(!Main(loadMainWindow));
         QVERIFY(AgreementRefused);
         QVERIFY(seen.shown);
         QVERIFY(!seen.buttonShown);
@@ -157,7 +157,7 @@ private slots:
         ModalBoxes first;
         // As the end of the session closes it: neither "Yes" nor "No".
         first.handle([](QWidget *agreement) { static_cast<QDialog *>(agreement)->done(QDialog::Rejected); });
-        QVERIFY(!Main());
+        QVERIFY(!Main(loadMainWindow));
         QVERIFY(!AgreementRefused);
         QCOMPARE(GetDBSetting("Setting", "AgreementAccepted"), QString());
         QVERIFY(!frmMain::instance());
@@ -166,7 +166,7 @@ private slots:
         resetStartValues();
         ModalBoxes second;
         acceptAgreement(second);
-        QVERIFY(Main());
+        QVERIFY(Main(loadMainWindow));
         QCOMPARE(second.texts(), QStringList{"License Agreement"});
     }
 
@@ -223,7 +223,7 @@ private slots:
         });
         first.press(QMessageBox::Ok);
         acceptAgreement(first);
-        QVERIFY(Main());
+        QVERIFY(Main(loadMainWindow));
         QCOMPARE(firstLine, 0);
         QCOMPARE(first.texts().size(), 3);
         QCOMPARE(first.texts().at(0), QString("License Agreement"));
@@ -235,7 +235,7 @@ private slots:
 
         resetStartValues();
         ModalBoxes second;
-        QVERIFY(Main());
+        QVERIFY(Main(loadMainWindow));
         QCOMPARE(second.texts(), QStringList());
         QVERIFY(frmMain::instance());
     }
