@@ -1,0 +1,169 @@
+#include "records/Batches.h"
+
+#include "startup/Globals.h"
+#include "platform/EngineError.h"
+#include "platform/UnboundGrid.h"
+#include "windowkit/ToolWindow.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+
+namespace {
+
+// An amount as the farmer typed it: a whole number of head, none below 0.
+bool readAmount(const QString &text, qint64 &amount)
+{
+    bool ok = false;
+    const double value = QLocale().toDouble(text.trimmed(), &ok);
+    if (!ok || value < 0 || value != double(qint64(value)))
+        return false;
+    amount = qint64(value);
+    return true;
+}
+
+qint64 amountOf(const UnboundGrid *grid)
+{
+    qint64 amount = 0;
+    readAmount(grid->cellText(CountColumn::Move), amount);
+    return amount;
+}
+
+// Visits every row from the first; nothing when the first row has no type.
+template <typename F>
+void walk(UnboundGrid *grid, F &&visit)
+{
+    if (grid->rows() == 0)
+        return;
+    grid->moveFirst();
+    if (grid->cellText(CountColumn::AnimalType).isEmpty())
+        return;
+    do
+        visit();
+    while (grid->moveNext());
+}
+
+void setEveryAmount(UnboundGrid *grid, const std::function<QString()> &amount)
+{
+    walk(grid, [&] { grid->setCellText(CountColumn::Move, amount()); });
+}
+
+} // namespace
+
+int animalTypeIndexColumn(bool withMove) { return withMove ? 3 : 2; }
+
+UnboundGrid *makeCountGrid(bool withMove, QWidget *parent)
+{
+    QList<UnboundGrid::Column> columns = {{"Animal Type"}, {"Count"}};
+    if (withMove)
+        columns << UnboundGrid::Column{"Move", true, true};
+    columns << UnboundGrid::Column{"AnimalTypeIndex", false};
+    return new UnboundGrid(columns, parent);
+}
+
+void LoadOpenCounts(UnboundGrid *grid, qint64 pasture, const QDateTime &moment, bool atMomentCounts, bool withMove)
+{
+    const QString before = atMomentCounts ? "<=" : "<";
+    const Rows counts = DB.query("SELECT m.AnimalTypeIndex, SUM(m.[Count]) AS [Count], t.Name "
+                                 "FROM tblMovement m LEFT JOIN tblAnimal_Type t ON t.[Index] = m.AnimalTypeIndex "
+                                 "WHERE m.PastureIndex = ? AND m.DateOut IS NULL AND m.DateIn " + before + " ? "
+                                 "GROUP BY m.AnimalTypeIndex ORDER BY t.Name",
+                                 {pasture, toDbDateTime(moment)});
+    grid->removeAll();
+    for (const Row &row : counts) {
+        QStringList cells = {row.value("Name").toString(), row.value("Count").toString()};
+        if (withMove)
+            cells << "0";
+        cells << row.value("AnimalTypeIndex").toString();
+        grid->addItem(cells.join('\t'));
+        QCoreApplication::processEvents();
+    }
+}
+
+void TakeOutAnimals(qint64 pasture, qint64 animalType, qint64 amount, const QDateTime &out)
+{
+    const Rows open = DB.query("SELECT [Index], [Count], DateIn FROM tblMovement "
+                               "WHERE PastureIndex = ? AND AnimalTypeIndex = ? AND DateOut IS NULL ORDER BY DateIn",
+                               {pasture, animalType});
+    const QString dateOut = toDbDateTime(out);
+    qint64 left = amount;
+    for (const Row &batch : open) {
+        if (left == 0)
+            break;
+        const qint64 count = batch.value("Count").toLongLong();
+        const qint64 key = batch.value("Index").toLongLong();
+        if (count > left) {
+            DB.insert("tblMovement", {"PastureIndex", "AnimalTypeIndex", "Count", "DateIn"},
+                      {pasture, animalType, count - left, batch.value("DateIn")});
+            DB.execute("UPDATE tblMovement SET [Count] = ?, DateOut = ? WHERE [Index] = ?", {left, dateOut, key});
+            left = 0;
+        } else {
+            DB.execute("UPDATE tblMovement SET DateOut = ? WHERE [Index] = ?", {dateOut, key});
+            left -= count;
+        }
+    }
+    if (left > 0)
+        throw EngineError(ErrorNumber::NoCurrentRecord,
+                          "The animals in this pasture have changed since it was chosen. "
+                          "Please choose the pasture again.");
+}
+
+void CheckAmountCell(UnboundGrid *grid, ToolWindow *window, bool &cancel, bool &rejected)
+{
+    rejected = false;
+    const QString text = grid->cellText(CountColumn::Move);
+    if (text.trimmed().isEmpty()) {
+        grid->setCellText(CountColumn::Move, "0");
+        return;
+    }
+    qint64 amount = 0;
+    QString refusal;
+    if (!readAmount(text, amount))
+        refusal = "You must enter a valid number!";
+    else if (amount > grid->cellText(CountColumn::Count).toLongLong())
+        refusal = "You cannot enter a number greater than the count in the pasture!";
+    if (refusal.isEmpty())
+        return;
+    window->message(refusal, QMessageBox::Ok, QMessageBox::Warning);
+    cancel = true;
+    rejected = true;
+}
+
+bool ApplyAmounts(UnboundGrid *grid, qint64 pasture, const QDateTime &out, const AmountStep &step)
+{
+    qint64 total = 0;
+    walk(grid, [&] { total += amountOf(grid); });
+    if (total == 0)
+        return false;
+
+    const int typeColumn = animalTypeIndexColumn(true);
+    {
+        Transaction operation(DB);
+        walk(grid, [&] {
+            const qint64 amount = amountOf(grid);
+            if (amount == 0)
+                return;
+            const qint64 type = grid->cellText(typeColumn).toLongLong();
+            TakeOutAnimals(pasture, type, amount, out);
+            if (step)
+                step(type, amount);
+        });
+        operation.commit();
+    }
+    walk(grid, [&] {
+        const qint64 amount = amountOf(grid);
+        grid->setCellText(CountColumn::Count, QString::number(grid->cellText(CountColumn::Count).toLongLong() - amount));
+        grid->setCellText(CountColumn::Move, "0");
+        QCoreApplication::processEvents();
+    });
+    return true;
+}
+
+void SetAllAmounts(UnboundGrid *grid)
+{
+    setEveryAmount(grid, [grid] { return grid->cellText(CountColumn::Count); });
+}
+
+void SetNoAmounts(UnboundGrid *grid)
+{
+    setEveryAmount(grid, [] { return QStringLiteral("0"); });
+}

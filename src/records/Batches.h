@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+
+class ToolWindow;
+class UnboundGrid;
+class QWidget;
+
+// Batches of animals: a tblMovement row per group of one type that entered a
+// pasture at one moment; open while DateOut is Null. A pasture's head count is
+// never stored, only summed from its open batches.
+
+// Columns of the count and amount grids; an amount grid has the "Move" column.
+namespace CountColumn {
+constexpr int AnimalType = 0;
+constexpr int Count = 1;
+constexpr int Move = 2;
+}
+int animalTypeIndexColumn(bool withMove);
+
+UnboundGrid *makeCountGrid(bool withMove, QWidget *parent);
+
+// Fills the grid with the pasture's open counts per animal type at the moment:
+// batches that entered before it, or also at it when atMomentCounts.
+void LoadOpenCounts(UnboundGrid *grid, qint64 pasture, const QDateTime &moment, bool atMomentCounts, bool withMove);
+
+// Closes open batches of one type, oldest first, so that amount head leave the
+// pasture at out; the batch at which the amount runs out is split, and the part
+// that leaves keeps its key. Runs inside the caller's transaction. Throws
+// EngineError when the open batches hold fewer head than the amount.
+void TakeOutAnimals(qint64 pasture, qint64 animalType, qint64 amount, const QDateTime &out);
+
+// The amount grid's check of an edited row before it is committed. A refusal
+// shows its message over the window, cancels the commit and sets rejected.
+void CheckAmountCell(UnboundGrid *grid, ToolWindow *window, bool &cancel, bool &rejected);
+
+// What a move or a removal does for each row after its head have left.
+using AmountStep = std::function<void(qint64 animalType, qint64 amount)>;
+
+// Takes the grid's amounts out of the pasture at out, all rows or none: a
+// failure leaves every batch as it was and is thrown. Then reduces the grid's
+// counts in place and zeroes its amounts. Gives false when there is nothing to do.
+bool ApplyAmounts(UnboundGrid *grid, qint64 pasture, const QDateTime &out, const AmountStep &step = {});
+
+// All: every amount becomes its row's count; None: every amount becomes 0.
+void SetAllAmounts(UnboundGrid *grid);
+void SetNoAmounts(UnboundGrid *grid);

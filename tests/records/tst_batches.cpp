@@ -1,0 +1,255 @@
+#include "ModalBoxes.h"
+#include "TestFolder.h"
+#include "TestRegistry.h"
+
+#include "platform/UnboundGrid.h"
+#include "records/Batches.h"
+#include "startup/Globals.h"
+#include "windowkit/ToolWindow.h"
+
+#include <QTest>
+
+namespace {
+
+const QDateTime Out(QDate(2026, 6, 1), QTime(12, 0, 0));
+
+// A pasture's batches of one type, oldest first, each given as head and days
+// before Out; the rows as they stand afterwards.
+struct Pasture
+{
+    TestFolder folder;
+    qint64 cows = DB.insert("tblAnimal_Type", {"Name", "Unit"}, {"Cow", 1.0});
+    qint64 calves = DB.insert("tblAnimal_Type", {"Name", "Unit"}, {"Calf", 0.5});
+    static constexpr qint64 Key = 7;
+
+    qint64 batch(qint64 type, qint64 head, const QDateTime &in) const
+    {
+        return DB.insert("tblMovement", {"PastureIndex", "AnimalTypeIndex", "Count", "DateIn"},
+                         {Key, type, head, toDbDateTime(in)});
+    }
+
+    // "key:head:in-days-before-Out:open|out" for every row, by key.
+    static QStringList rows()
+    {
+        QStringList seen;
+        for (const Row &r : DB.query("SELECT * FROM tblMovement ORDER BY [Index]"))
+            seen << QString("%1:%2:%3:%4")
+                        .arg(r.value("Index").toString(), r.value("Count").toString(),
+                             QString::number(QDateTime::fromString(r.value("DateIn").toString(), "yyyy-MM-dd HH:mm:ss")
+                                                 .daysTo(Out)),
+                             r.isNull("DateOut") ? "open" : r.value("DateOut").toString());
+        return seen;
+    }
+};
+
+const QString OutText = "2026-06-01 12:00:00";
+
+// The amount grid as a removal window holds it.
+struct AmountWindow
+{
+    ToolWindow window{"frmRemoveAnimals", "Remove Animals From System", "", false, nullptr};
+    UnboundGrid *grid = makeCountGrid(true, &window);
+    bool rejected = false;
+
+    AmountWindow()
+    {
+        QObject::connect(grid, &UnboundGrid::beforeUpdate, &window,
+                         [this](bool &cancel) { CheckAmountCell(grid, &window, cancel, rejected); });
+    }
+
+    // Types an amount into a row as the farmer does and commits it.
+    bool type(int row, const QString &amount)
+    {
+        grid->setCurrentIndex(grid->model()->index(row, CountColumn::Move));
+        grid->model()->setData(grid->model()->index(row, CountColumn::Move), amount);
+        return grid->update();
+    }
+
+    QString cell(int row, int column) const { return grid->model()->index(row, column).data().toString(); }
+};
+
+} // namespace
+
+class BatchRules : public QObject
+{
+    Q_OBJECT
+private slots:
+    void takeOutOldestFirst_data()
+    {
+        QTest::addColumn<QList<int>>("heads");
+        QTest::addColumn<int>("amount");
+        QTest::addColumn<QStringList>("after");
+        QTest::newRow("amount equal to the oldest batch")
+            << QList<int>{10, 8} << 10 << QStringList{"1:10:20:" + OutText, "2:8:10:open"};
+        QTest::newRow("less than the oldest: split, the leaving part keeps the key")
+            << QList<int>{10, 8} << 4 << QStringList{"1:4:20:" + OutText, "2:8:10:open", "3:6:20:open"};
+        QTest::newRow("10 + 8 head, 15 taken")
+            << QList<int>{10, 8} << 15 << QStringList{"1:10:20:" + OutText, "2:5:10:" + OutText, "3:3:10:open"};
+        QTest::newRow("everything") << QList<int>{10, 8} << 18
+                                    << QStringList{"1:10:20:" + OutText, "2:8:10:" + OutText};
+    }
+
+    void takeOutOldestFirst()
+    {
+        QFETCH(QList<int>, heads);
+        QFETCH(int, amount);
+        QFETCH(QStringList, after);
+        Pasture p;
+        int daysBefore = 20;
+        for (int head : heads) {
+            p.batch(p.cows, head, Out.addDays(-daysBefore));
+            daysBefore -= 10;
+        }
+        TakeOutAnimals(Pasture::Key, p.cows, amount, Out);
+        QCOMPARE(Pasture::rows(), after);
+    }
+
+    void tooFewHeadWritesNothing()
+    {
+        Pasture p;
+        p.batch(p.cows, 10, Out.addDays(-20));
+        AmountWindow w;
+        LoadOpenCounts(w.grid, Pasture::Key, Out, false, true);
+        DB.execute("UPDATE tblMovement SET [Count] = 4");
+        QVERIFY(w.type(0, "6"));
+        QVERIFY_THROWS_EXCEPTION(EngineError, ApplyAmounts(w.grid, Pasture::Key, Out));
+        QCOMPARE(Pasture::rows(), QStringList{"1:4:20:open"});
+        QCOMPARE(w.cell(0, CountColumn::Count), QString("10"));
+    }
+
+    void openCountsAtAMoment()
+    {
+        Pasture p;
+        p.batch(p.cows, 10, Out.addDays(-20));
+        p.batch(p.cows, 5, Out.addDays(-1));
+        p.batch(p.calves, 3, Out);
+        p.batch(p.calves, 4, Out.addSecs(1));
+        const qint64 closed = p.batch(p.cows, 100, Out.addDays(-30));
+        DB.execute("UPDATE tblMovement SET DateOut = ? WHERE [Index] = ?", {toDbDateTime(Out.addDays(-2)), closed});
+
+        AmountWindow w;
+        LoadOpenCounts(w.grid, Pasture::Key, Out, false, true);
+        QCOMPARE(w.grid->rows(), 1);
+        QCOMPARE(w.cell(0, CountColumn::AnimalType), QString("Cow"));
+        QCOMPARE(w.cell(0, CountColumn::Count), QString("15"));
+        QCOMPARE(w.cell(0, CountColumn::Move), QString("0"));
+        QCOMPARE(w.cell(0, animalTypeIndexColumn(true)), QString::number(p.cows));
+
+        UnboundGrid *target = makeCountGrid(false, &w.window);
+        LoadOpenCounts(target, Pasture::Key, Out, true, false);
+        QCOMPARE(target->rows(), 2);
+        QCOMPARE(target->model()->index(0, CountColumn::AnimalType).data().toString(), QString("Calf"));
+        QCOMPARE(target->model()->index(0, CountColumn::Count).data().toString(), QString("3"));
+        QCOMPARE(target->model()->index(0, animalTypeIndexColumn(false)).data().toString(), QString::number(p.calves));
+    }
+
+    void allTakesOnlyWhatEnteredBeforeTheMoment()
+    {
+        Pasture p;
+        p.batch(p.cows, 10, Out.addDays(-20));
+        p.batch(p.cows, 5, Out);
+        p.batch(p.calves, 3, Out.addDays(-3));
+        AmountWindow w;
+        LoadOpenCounts(w.grid, Pasture::Key, Out, false, true);
+        SetAllAmounts(w.grid);
+        QCOMPARE(w.cell(0, CountColumn::Move), QString("3"));
+        QCOMPARE(w.cell(1, CountColumn::Move), QString("10"));
+        QVERIFY(ApplyAmounts(w.grid, Pasture::Key, Out));
+        QCOMPARE(Pasture::rows(), (QStringList{"1:10:20:" + OutText, "2:5:0:open", "3:3:3:" + OutText}));
+        // The grid is reduced in place; rows that reach 0 stay.
+        QCOMPARE(w.grid->rows(), 2);
+        QCOMPARE(w.cell(0, CountColumn::Count), QString("0"));
+        QCOMPARE(w.cell(1, CountColumn::Count), QString("0"));
+        QCOMPARE(w.cell(1, CountColumn::Move), QString("0"));
+    }
+
+    void stepRunsForEveryRowWithAnAmount()
+    {
+        Pasture p;
+        p.batch(p.cows, 10, Out.addDays(-20));
+        p.batch(p.calves, 3, Out.addDays(-3));
+        AmountWindow w;
+        LoadOpenCounts(w.grid, Pasture::Key, Out, false, true);
+        QVERIFY(w.type(1, "4"));
+        QStringList steps;
+        QVERIFY(ApplyAmounts(w.grid, Pasture::Key, Out,
+                             [&](qint64 type, qint64 amount) { steps << QString("%1x%2").arg(type).arg(amount); }));
+        QCOMPARE(steps, QStringList{QString("%1x4").arg(p.cows)});
+        QCOMPARE(w.cell(1, CountColumn::Count), QString("6"));
+        SetNoAmounts(w.grid);
+        QCOMPARE(w.cell(0, CountColumn::Move), QString("0"));
+    }
+
+    void nothingToDo_data()
+    {
+        QTest::addColumn<bool>("filled");
+        QTest::newRow("every amount 0") << true;
+        QTest::newRow("empty grid") << false;
+    }
+
+    void nothingToDo()
+    {
+        QFETCH(bool, filled);
+        Pasture p;
+        p.batch(p.cows, 10, Out.addDays(-20));
+        AmountWindow w;
+        if (filled)
+            LoadOpenCounts(w.grid, Pasture::Key, Out, false, true);
+        QVERIFY(!ApplyAmounts(w.grid, Pasture::Key, Out));
+        QCOMPARE(Pasture::rows(), QStringList{"1:10:20:open"});
+    }
+
+    void failureMidwayLeavesEveryBatch()
+    {
+        Pasture p;
+        p.batch(p.calves, 3, Out.addDays(-3));
+        p.batch(p.cows, 10, Out.addDays(-20));
+        AmountWindow w;
+        LoadOpenCounts(w.grid, Pasture::Key, Out, false, true);
+        QVERIFY(w.type(0, "3"));
+        QVERIFY(w.type(1, "4"));
+        // The calves leave whole; the cows' split is refused.
+        DB.execute("CREATE TRIGGER refuseSplit BEFORE INSERT ON tblMovement BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        QVERIFY_THROWS_EXCEPTION(EngineError, ApplyAmounts(w.grid, Pasture::Key, Out));
+        QCOMPARE(Pasture::rows(), (QStringList{"1:3:3:open", "2:10:20:open"}));
+        QCOMPARE(w.cell(0, CountColumn::Count), QString("3"));
+        QCOMPARE(w.cell(1, CountColumn::Move), QString("4"));
+    }
+
+    void amountCellChecks_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("empty becomes 0") << "" << "" << "0";
+        QTest::newRow("the whole count") << "10" << "" << "10";
+        QTest::newRow("letters") << "ten" << "You must enter a valid number!" << "ten";
+        QTest::newRow("a fraction") << "2.5" << "You must enter a valid number!" << "2.5";
+        QTest::newRow("below zero") << "-2" << "You must enter a valid number!" << "-2";
+        QTest::newRow("more than the count")
+            << "11" << "You cannot enter a number greater than the count in the pasture!" << "11";
+    }
+
+    void amountCellChecks()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QFETCH(QString, kept);
+        Pasture p;
+        p.batch(p.cows, 10, Out.addDays(-20));
+        AmountWindow w;
+        LoadOpenCounts(w.grid, Pasture::Key, Out, false, true);
+        ModalBoxes boxes;
+        if (!message.isEmpty())
+            boxes.press(QMessageBox::Ok);
+        QCOMPARE(w.type(0, typed), message.isEmpty());
+        QCOMPARE(boxes.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+        if (!message.isEmpty())
+            QCOMPARE(boxes.icons(), QList<QMessageBox::Icon>{QMessageBox::Warning});
+        QCOMPARE(w.rejected, !message.isEmpty());
+        QCOMPARE(w.cell(0, CountColumn::Move), kept);
+    }
+};
+
+VERDANTA_TEST(BatchRules)
+#include "tst_batches.moc"
