@@ -54,3 +54,8 @@ void BoundCombo::setText(const QString &text)
     if (text.isEmpty())
         setCurrentIndex(-1);
 }
+
+QVariant BoundCombo::currentField(const QString &field) const
+{
+    return currentData().toMap().value(field);
+}

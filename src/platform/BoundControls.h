@@ -40,6 +40,8 @@ public:
     void refresh();
     void setText(const QString &text);
     QString text() const { return currentText(); }
+    // A field of the entry chosen; Null when none is chosen.
+    QVariant currentField(const QString &field) const;
 
 private:
     DataControl *m_data;

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QDateTimeEdit>
+
+// A date-time picker shown as "MM/dd/yyyy hh:mm tt" that holds its value to
+// the second, though the seconds are not shown.
+class DateTimePicker : public QDateTimeEdit
+{
+    Q_OBJECT
+public:
+    explicit DateTimePicker(QWidget *parent);
+};
