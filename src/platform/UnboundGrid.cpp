@@ -68,7 +68,7 @@ void UnboundGrid::addItem(const QString &tabSeparated)
 
 int UnboundGrid::rows() const { return m_model->rowCount(); }
 
-int UnboundGrid::currentRow() const
+int UnboundGrid::currentRowIndex() const
 {
     return m_committingRow >= 0 ? m_committingRow : currentIndex().row();
 }
@@ -81,7 +81,7 @@ void UnboundGrid::moveFirst()
 
 bool UnboundGrid::moveNext()
 {
-    const int next = currentRow() + 1;
+    const int next = currentRowIndex() + 1;
     if (next >= rows())
         return false;
     setCurrentIndex(m_model->index(next, qMax(0, currentIndex().column())));
@@ -90,13 +90,13 @@ bool UnboundGrid::moveNext()
 
 QString UnboundGrid::cellText(int column) const
 {
-    const QStandardItem *item = m_model->item(currentRow(), column);
+    const QStandardItem *item = m_model->item(currentRowIndex(), column);
     return item ? item->text() : QString();
 }
 
 void UnboundGrid::setCellText(int column, const QString &text)
 {
-    if (QStandardItem *item = m_model->item(currentRow(), column)) {
+    if (QStandardItem *item = m_model->item(currentRowIndex(), column)) {
         const QSignalBlocker quiet(m_model);
         item->setText(text);
         viewport()->update();

@@ -31,6 +31,8 @@ public:
     // last row stays there and gives false.
     void moveFirst();
     bool moveNext();
+    // The row that cellText reads: the row being committed during a commit.
+    int currentRowIndex() const;
     QString cellText(int column) const;
     void setCellText(int column, const QString &text);
 
@@ -46,7 +48,6 @@ protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
 private:
-    int currentRow() const;
     void finishEditor();
     bool commitPending();
 

@@ -10,6 +10,9 @@
 
 namespace {
 
+// The amounts of one move or removal are 16-bit whole numbers, per row and in total.
+constexpr qint64 MaxAmount = 32767;
+
 // An amount as the farmer typed it: a whole number of head, none below 0.
 bool readAmount(const QString &text, qint64 &amount)
 {
@@ -40,6 +43,20 @@ void walk(UnboundGrid *grid, F &&visit)
     do
         visit();
     while (grid->moveNext());
+}
+
+// The amounts of every row but the current one.
+qint64 otherAmounts(const UnboundGrid *grid)
+{
+    qint64 total = 0;
+    const QAbstractItemModel *rows = grid->model();
+    for (int row = 0; row < rows->rowCount(); ++row)
+        if (row != grid->currentRowIndex()) {
+            qint64 amount = 0;
+            readAmount(rows->index(row, CountColumn::Move).data().toString(), amount);
+            total += amount;
+        }
+    return total;
 }
 
 void setEveryAmount(UnboundGrid *grid, const std::function<QString()> &amount)
@@ -121,6 +138,8 @@ void CheckAmountCell(UnboundGrid *grid, ToolWindow *window, bool &cancel, bool &
         refusal = "You must enter a valid number!";
     else if (amount > grid->cellText(CountColumn::Count).toLongLong())
         refusal = "You cannot enter a number greater than the count in the pasture!";
+    else if (amount + otherAmounts(grid) > MaxAmount)
+        refusal = "You cannot move or remove more than 32,767 animals at once!";
     if (refusal.isEmpty())
         return;
     window->message(refusal, QMessageBox::Ok, QMessageBox::Warning);

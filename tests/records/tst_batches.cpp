@@ -218,36 +218,44 @@ private slots:
 
     void amountCellChecks_data()
     {
+        // The grid holds Calf (40000 head) above Cow (10 head, 10 of them already to go).
+        QTest::addColumn<int>("row");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("kept");
-        QTest::newRow("empty becomes 0") << "" << "" << "0";
-        QTest::newRow("the whole count") << "10" << "" << "10";
-        QTest::newRow("letters") << "ten" << "You must enter a valid number!" << "ten";
-        QTest::newRow("a fraction") << "2.5" << "You must enter a valid number!" << "2.5";
-        QTest::newRow("below zero") << "-2" << "You must enter a valid number!" << "-2";
+        QTest::newRow("empty becomes 0") << 1 << "" << "" << "0";
+        QTest::newRow("the whole count") << 1 << "10" << "" << "10";
+        QTest::newRow("letters") << 1 << "ten" << "You must enter a valid number!" << "ten";
+        QTest::newRow("a fraction") << 1 << "2.5" << "You must enter a valid number!" << "2.5";
+        QTest::newRow("below zero") << 1 << "-2" << "You must enter a valid number!" << "-2";
         QTest::newRow("more than the count")
-            << "11" << "You cannot enter a number greater than the count in the pasture!" << "11";
+            << 1 << "11" << "You cannot enter a number greater than the count in the pasture!" << "11";
+        QTest::newRow("up to what one operation takes") << 0 << "32757" << "" << "32757";
+        QTest::newRow("more than one operation takes")
+            << 0 << "32758" << "You cannot move or remove more than 32,767 animals at once!" << "32758";
     }
 
     void amountCellChecks()
     {
+        QFETCH(int, row);
         QFETCH(QString, typed);
         QFETCH(QString, message);
         QFETCH(QString, kept);
         Pasture p;
         p.batch(p.cows, 10, Out.addDays(-20));
+        p.batch(p.calves, 40000, Out.addDays(-20));
         AmountWindow w;
         LoadOpenCounts(w.grid, Pasture::Key, Out, false, true);
+        QVERIFY(w.type(1, "10"));
         ModalBoxes boxes;
         if (!message.isEmpty())
             boxes.press(QMessageBox::Ok);
-        QCOMPARE(w.type(0, typed), message.isEmpty());
+        QCOMPARE(w.type(row, typed), message.isEmpty());
         QCOMPARE(boxes.texts(), message.isEmpty() ? QStringList() : QStringList{message});
         if (!message.isEmpty())
             QCOMPARE(boxes.icons(), QList<QMessageBox::Icon>{QMessageBox::Warning});
         QCOMPARE(w.rejected, !message.isEmpty());
-        QCOMPARE(w.cell(0, CountColumn::Move), kept);
+        QCOMPARE(w.cell(row, CountColumn::Move), kept);
     }
 };
 
