@@ -106,6 +106,10 @@ int frmMain::hitHotspot(QPointF p) const
 
 void frmMain::dispatchPastureClick(int i)
 {
+    if (CurrentAction == "Remove") {
+        ChoosePastureRemove(i);
+        return;
+    }
     static const QHash<QString, QString> pastureWindows = {
         {"Add", "frmAddAnimals"},       {"Observations", "frmObservations"}, {"Objects Activities", "frmObject_Act"},
         {"Objects", "frmObjects"},      {"EditPastureInfo", "frmPastureInfo"},
@@ -116,5 +120,20 @@ void frmMain::dispatchPastureClick(int i)
     ToolWindow *tool = toolWindow(window);
     if (!tool)
         throw EngineError(91, "Object variable or With block variable not set");
-    tool->fillPasture(lbl1[i]->text(), [this, i] { return GetPastureIndex(i); });
+    tool->fillPasture(lbl1[i]->text(), keyOf(i));
+}
+
+PastureKeyLookup frmMain::keyOf(int boxIndex)
+{
+    return [this, boxIndex] { return GetPastureIndex(boxIndex); };
+}
+
+void frmMain::ChoosePastureRemove(int boxIndex)
+{
+    if (AppMode == "Linking") {
+        MsgBox(this, "In Development!", QMessageBox::Ok, QMessageBox::Warning);
+    } else if (AppMode == "Independent") {
+        if (ToolWindow *window = toolWindow("frmRemoveAnimals"))
+            window->fillPasture(lbl1[boxIndex]->text(), keyOf(boxIndex));
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "windowkit/SharedState.h"
+#include "windowkit/ToolWindow.h"
 
 #include <QLockFile>
 #include <QMainWindow>
@@ -48,6 +49,8 @@ public:
     bool CheckRectIntersect(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) const;
     // The pasture key of a hotspot of the map on screen.
     QString GetPastureIndex(int boxIndex);
+    // The pasture clicked while removing animals.
+    void ChoosePastureRemove(int boxIndex);
 
     // Frames 0 to HotspotCount - 1 shown or hidden.
     void setFramesVisible(bool visible);
@@ -107,6 +110,7 @@ private:
     void Image1_MouseUp(int button, QPointF at);
     void lbl1_MouseMove(int index, QPointF at);
     void dispatchPastureClick(int index);
+    PastureKeyLookup keyOf(int boxIndex);
     int hitHotspot(QPointF windowTwips) const;
     // Highlights the hotspot under the point; gives whether there is one.
     bool hover(QPointF windowTwips);

@@ -9,4 +9,14 @@ class DateTimePicker : public QDateTimeEdit
     Q_OBJECT
 public:
     explicit DateTimePicker(QWidget *parent);
+
+    // Sets the value as the program does: no farmerChanged.
+    void setValue(const QDateTime &value);
+
+signals:
+    // The farmer changed the value or clicked the picker.
+    void farmerChanged();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
 };

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "records/PastureFields.h"
+#include "windowkit/ToolWindow.h"
+
+class DateTimePicker;
+class QPushButton;
+class UnboundGrid;
+
+// Takes animals out of the system from the pasture clicked on the map.
+class frmRemoveAnimals : public ToolWindow
+{
+    Q_OBJECT
+public:
+    explicit frmRemoveAnimals(QWidget *parent);
+    void fillPasture(const QString &name, const PastureKeyLookup &key) override;
+
+private:
+    void setButtonsEnabled(bool enabled);
+    void cmdClear_Click();
+    void cmdMove_Click();
+
+    PastureFields m_pasture;
+    UnboundGrid *SSGrid;
+    DateTimePicker *DTPicker1;
+    QPushButton *cmdAll;
+    QPushButton *cmdNone;
+    QPushButton *cmdClear;
+    QPushButton *cmdMove;
+    QPushButton *cmdCancel;
+    bool GridEntryRejected = false;
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "MainWindowFixture.h"
+
+#include <QDateTime>
+
+class QAbstractItemView;
+class ToolWindow;
+
+// A map with two pastures, North (BoxIndex 0) and South (1), two animal
+// types, and the main window open on it.
+struct TwoPastures
+{
+    MainWindowFixture f;
+    qint64 map = f.addMap("Home");
+    qint64 north = f.addHotspot(map, 0, "North", 300, 300, 1500, 1200);
+    qint64 south = f.addHotspot(map, 1, "South", 1500, 300, 3000, 1200);
+    qint64 cows;
+    qint64 calves;
+
+    TwoPastures();
+
+    qint64 batch(qint64 pasture, qint64 type, qint64 head, const QDateTime &in) const;
+    // Clicks the pasture's label on the map.
+    void click(int boxIndex) const;
+    // The open tool window of that name.
+    ToolWindow *window(const QString &name) const;
+    // Head in open batches over every pasture.
+    static qint64 headOnTheFarm();
+};
+
+// Types a cell's text as the farmer does; the row is committed when he leaves it.
+void typeCell(QAbstractItemView *grid, int row, int column, const QString &text);
+// The text of a cell.
+QString cellOf(const QAbstractItemView *grid, int row, int column);
