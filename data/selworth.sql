@@ -1,6 +1,10 @@
 -- The main database delivered with the program. The build makes selworth.kx2
 -- from this script only where the file is missing; the program creates no table.
 --
+-- The application id marks the file as ours: opening refuses an SQLite file
+-- without it (an empty file, another program's database) as no database of
+-- the expected kind. The value is the text "Vrdn" read as a 32-bit number.
+--
 -- Types: AutoNumber keys are INTEGER PRIMARY KEY AUTOINCREMENT (a key is never
 -- used twice); Long and Integer are INTEGER; Single and the numeric fields whose
 -- exact type is left open (areas, capacities, animal-unit factors, observation
@@ -10,6 +14,8 @@
 -- may be of any length. Text(n) widths are CHECKs, so the engine refuses a
 -- longer value as Jet did. Type names are not unique: the type lists do not
 -- check them, and a rename rewrites every row that carries the old name.
+
+PRAGMA application_id = 1450337390;
 
 CREATE TABLE tblMap (
   [Index] INTEGER PRIMARY KEY AUTOINCREMENT,

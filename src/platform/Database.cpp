@@ -1,5 +1,7 @@
 #include "platform/Database.h"
 
+#include <algorithm>
+
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +12,8 @@
 #include <QSqlRecord>
 #include <QUrl>
 #include <QUuid>
+
+const DatabaseKind MainDatabaseKind{.applicationId = 1450337390};
 
 namespace {
 
@@ -91,7 +95,19 @@ Database &Database::operator=(Database &&other) noexcept
     return *this;
 }
 
-Database Database::open(const QString &path)
+bool Database::isOfKind(const DatabaseKind &kind) const
+{
+    if (kind.applicationId != 0 && first("PRAGMA application_id").value(0).toInt() != kind.applicationId)
+        return false;
+    return std::all_of(kind.tables.cbegin(), kind.tables.cend(), [this](const QString &table) {
+        return first("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE", {table})
+                   .value(0)
+                   .toInt()
+               > 0;
+    });
+}
+
+Database Database::open(const QString &path, const DatabaseKind &kind)
 {
     if (!QFileInfo(path).isFile())
         throw EngineError(ErrorNumber::FileNotFoundByEngine, "Could not find file '" + path + "'.");
@@ -112,9 +128,12 @@ Database Database::open(const QString &path)
         }
     }
     try {
-        // Reading the schema tells a database from any other file; taking the
-        // write lock for a moment tells whether another program holds the file.
+        // Reading the schema tells a database from any other file, and its
+        // application id or tables one of the expected kind; taking the write
+        // lock for a moment tells whether another program holds the file.
         db.query("SELECT count(*) FROM sqlite_master");
+        if (!db.isOfKind(kind))
+            throw EngineError(ErrorNumber::UnrecognizedFormat, QString());
         db.execute("PRAGMA foreign_keys = OFF");
         db.execute("BEGIN IMMEDIATE");
         db.execute("ROLLBACK");

@@ -7,60 +7,134 @@
 #include <QFile>
 #include <QTest>
 
+namespace {
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        qFatal("cannot write a test file");
+    f.write(content);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("cannot read a test file");
+    return f.readAll();
+}
+
+} // namespace
+
 class DatabaseEngine : public QObject
 {
     Q_OBJECT
 private slots:
-    void openRefusesWhatIsNoDatabase_data()
+    void openRefusesWhatIsNoDatabaseOfOurs_data()
     {
         QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("script");
         QTest::addColumn<bool>("create");
         QTest::addColumn<int>("number");
-        QTest::newRow("missing file") << QByteArray() << false << 3024;
-        QTest::newRow("text file") << QByteArray("these are not records, just words in a file\n").repeated(20) << true << 3343;
+        QTest::newRow("missing file") << QByteArray() << QString() << false << 3024;
+        QTest::newRow("text file") << QByteArray("these are not records, just words in a file\n").repeated(20)
+                                   << QString() << true << 3343;
+        QTest::newRow("empty file") << QByteArray() << QString() << true << 3343;
+        QTest::newRow("another program's database")
+            << QByteArray() << "CREATE TABLE Invoices (Number INTEGER, Total REAL);" << true << 3343;
     }
 
-    void openRefusesWhatIsNoDatabase()
+    void openRefusesWhatIsNoDatabaseOfOurs()
     {
         QFETCH(QByteArray, content);
+        QFETCH(QString, script);
         QFETCH(bool, create);
         QFETCH(int, number);
         TestFolder folder(false);
         const QString path = folder.file("other.kx2");
-        if (create) {
-            QFile f(path);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(content);
+        if (create && script.isEmpty())
+            writeFile(path, content);
+        if (!script.isEmpty()) {
+            Database::createFromScript(path, script);
+            content = readFile(path);
         }
         try {
-            Database::open(path);
+            Database::open(path, MainDatabaseKind);
             QFAIL("the open succeeded");
         } catch (const EngineError &e) {
             QCOMPARE(e.number(), number);
+            if (number == 3343)
+                QCOMPARE(e.text(), "Unrecognized database format '" + path + "'.");
         }
         // Nothing is made or changed on disk.
         QCOMPARE(QFile::exists(path), create);
-        if (create) {
-            QFile f(path);
-            QVERIFY(f.open(QIODevice::ReadOnly));
-            QCOMPARE(f.readAll(), content);
+        if (create)
+            QCOMPARE(readFile(path), content);
+    }
+
+    void openKnowsAnotherProgramsDatabaseByItsTables_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<bool>("opens");
+        const QString table = "CREATE TABLE %1 ([Counter] INTEGER PRIMARY KEY, Location TEXT);\n";
+        QTest::newRow("all three tables") << table.arg("Calves") + table.arg("Cows") + table.arg("Bulls") << true;
+        QTest::newRow("names in other letter case")
+            << table.arg("CALVES") + table.arg("cows") + table.arg("Bulls") << true;
+        QTest::newRow("and more tables")
+            << table.arg("Calves") + table.arg("Cows") + table.arg("Bulls") + table.arg("Heifers") << true;
+        QTest::newRow("without bulls") << table.arg("Calves") + table.arg("Cows") << false;
+        QTest::newRow("a view named as a table")
+            << table.arg("Calves") + table.arg("Cows") + "CREATE VIEW Bulls AS SELECT * FROM Cows;\n" << false;
+        QTest::newRow("empty file") << QString() << false;
+    }
+
+    void openKnowsAnotherProgramsDatabaseByItsTables()
+    {
+        QFETCH(QString, script);
+        QFETCH(bool, opens);
+        TestFolder folder(false);
+        const QString path = folder.file("Herd2024.kx1");
+        if (script.isEmpty())
+            writeFile(path, {});
+        else
+            Database::createFromScript(path, script);
+        const DatabaseKind herdRecords{.tables = {"Calves", "Cows", "Bulls"}};
+        try {
+            QVERIFY(Database::open(path, herdRecords).isOpen());
+            QVERIFY(opens);
+        } catch (const EngineError &e) {
+            QVERIFY2(!opens, qPrintable(e.text()));
+            QCOMPARE(e.number(), 3343);
+        }
+    }
+
+    void theMainDatabaseIsNoOtherProgramsDatabase()
+    {
+        TestFolder folder(false);
+        QVERIFY(Database::open(folder.databasePath(), MainDatabaseKind).isOpen());
+        try {
+            Database::open(folder.databasePath(), {.tables = {"Calves", "Cows", "Bulls"}});
+            QFAIL("the open succeeded");
+        } catch (const EngineError &e) {
+            QCOMPARE(e.number(), 3343);
         }
     }
 
     void openOfALockedFileGives3050()
     {
         TestFolder folder(false);
-        Database holder = Database::open(folder.databasePath());
+        Database holder = Database::open(folder.databasePath(), MainDatabaseKind);
         holder.execute("BEGIN EXCLUSIVE");
         holder.execute("INSERT INTO tblMap (MapName, [Image]) VALUES (?, ?)", {"North", "Map1.jpg"});
         try {
-            Database::open(folder.databasePath());
+            Database::open(folder.databasePath(), MainDatabaseKind);
             QFAIL("the open succeeded");
         } catch (const EngineError &e) {
             QCOMPARE(e.number(), 3050);
         }
         holder.execute("ROLLBACK");
-        QVERIFY(Database::open(folder.databasePath()).isOpen());
+        QVERIFY(Database::open(folder.databasePath(), MainDatabaseKind).isOpen());
     }
 
     void engineRefusals_data()
