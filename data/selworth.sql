@@ -14,20 +14,25 @@
 -- may be of any length. Text(n) widths are CHECKs, so the engine refuses a
 -- longer value as Jet did. Type names are not unique: the type lists do not
 -- check them, and a rename rewrites every row that carries the old name.
+--
+-- Letter case: every text field compares with NOCASE, as Jet compared text,
+-- so unique names, the settings' sections and keys, WHERE comparisons and
+-- ORDER BY ignore case. NOCASE folds only the letters A to Z: "É" and "é"
+-- stay different. It is built into SQLite, so any SQLite tool reads the file.
 
 PRAGMA application_id = 1450337390;
 
 CREATE TABLE tblMap (
   [Index] INTEGER PRIMARY KEY AUTOINCREMENT,
-  MapName TEXT NOT NULL UNIQUE CHECK (length(MapName) <= 25),
-  [Image] TEXT NOT NULL
+  MapName TEXT NOT NULL COLLATE NOCASE UNIQUE CHECK (length(MapName) <= 25),
+  [Image] TEXT NOT NULL COLLATE NOCASE
 );
 
 CREATE TABLE tblPasture (
   [Index] INTEGER PRIMARY KEY AUTOINCREMENT,
   MapIndex INTEGER NOT NULL,
   BoxIndex INTEGER NOT NULL,
-  BoxName TEXT NOT NULL CHECK (length(BoxName) <= 10),
+  BoxName TEXT NOT NULL COLLATE NOCASE CHECK (length(BoxName) <= 10),
   BoxColor INTEGER NOT NULL,
   BoxFontSize INTEGER NOT NULL,
   X1 REAL NOT NULL,
@@ -45,12 +50,12 @@ CREATE TABLE tblPasture_Characteristics (
   Capacity_Grazing REAL,
   Number_Grazing REAL,
   Sequence_Grazing REAL,
-  Terrain TEXT CHECK (length(Terrain) <= 50),
-  Vegetation TEXT CHECK (length(Vegetation) <= 50),
-  Condition TEXT CHECK (length(Condition) <= 50),
-  Owner TEXT CHECK (length(Owner) <= 50),
-  Tenant TEXT CHECK (length(Tenant) <= 255),
-  Legal TEXT
+  Terrain TEXT COLLATE NOCASE CHECK (length(Terrain) <= 50),
+  Vegetation TEXT COLLATE NOCASE CHECK (length(Vegetation) <= 50),
+  Condition TEXT COLLATE NOCASE CHECK (length(Condition) <= 50),
+  Owner TEXT COLLATE NOCASE CHECK (length(Owner) <= 50),
+  Tenant TEXT COLLATE NOCASE CHECK (length(Tenant) <= 255),
+  Legal TEXT COLLATE NOCASE
 );
 CREATE INDEX idxCharacteristicsPasture ON tblPasture_Characteristics (PastureIndex);
 
@@ -66,53 +71,53 @@ CREATE INDEX idxMovementPasture ON tblMovement (PastureIndex, DateOut);
 
 CREATE TABLE tblAnimal_Type (
   [Index] INTEGER PRIMARY KEY AUTOINCREMENT,
-  Name TEXT NOT NULL UNIQUE CHECK (length(Name) <= 15),
+  Name TEXT NOT NULL COLLATE NOCASE UNIQUE CHECK (length(Name) <= 15),
   Unit REAL NOT NULL
 );
 
 CREATE TABLE tblObservation (
   PastureIndex INTEGER NOT NULL,
   [Date] TEXT NOT NULL,
-  [Type] TEXT NOT NULL CHECK (length([Type]) <= 30),
+  [Type] TEXT NOT NULL COLLATE NOCASE CHECK (length([Type]) <= 30),
   [Value] REAL,
-  Note TEXT
+  Note TEXT COLLATE NOCASE
 );
 CREATE INDEX idxObservationPasture ON tblObservation (PastureIndex);
 
 CREATE TABLE tblObservation_Type (
   [Index] INTEGER PRIMARY KEY AUTOINCREMENT,
-  TypeName TEXT NOT NULL CHECK (length(TypeName) <= 30)
+  TypeName TEXT NOT NULL COLLATE NOCASE CHECK (length(TypeName) <= 30)
 );
 
 CREATE TABLE tblObject (
   [Index] INTEGER PRIMARY KEY AUTOINCREMENT,
   PastureIndex INTEGER,
-  ObjectType TEXT NOT NULL,
-  Name TEXT NOT NULL,
-  Location TEXT NOT NULL,
+  ObjectType TEXT NOT NULL COLLATE NOCASE,
+  Name TEXT NOT NULL COLLATE NOCASE,
+  Location TEXT NOT NULL COLLATE NOCASE,
   DateIn TEXT NOT NULL,
   DateOut TEXT,
-  Notes TEXT,
+  Notes TEXT COLLATE NOCASE,
   Lat INTEGER,
   Lon INTEGER
 );
 CREATE INDEX idxObjectPasture ON tblObject (PastureIndex);
 
 CREATE TABLE tblObject_Type (
-  TypeName TEXT NOT NULL CHECK (length(TypeName) <= 30)
+  TypeName TEXT NOT NULL COLLATE NOCASE CHECK (length(TypeName) <= 30)
 );
 
 CREATE TABLE tblObject_Activities (
   ObjectIndex INTEGER NOT NULL,
   [Date] TEXT NOT NULL,
-  Note TEXT NOT NULL
+  Note TEXT NOT NULL COLLATE NOCASE
 );
 CREATE INDEX idxActivitiesObject ON tblObject_Activities (ObjectIndex);
 
 -- One row per (Section, Key); scrambled values hold any character code 0 to 255.
 CREATE TABLE tblRegistry (
-  [Section] TEXT NOT NULL,
-  [Key] TEXT NOT NULL,
-  [Value] TEXT,
+  [Section] TEXT NOT NULL COLLATE NOCASE,
+  [Key] TEXT NOT NULL COLLATE NOCASE,
+  [Value] TEXT COLLATE NOCASE,
   UNIQUE ([Section], [Key])
 );

@@ -3,6 +3,7 @@
 
 #include "platform/Database.h"
 #include "startup/Globals.h"
+#include "startup/SettingsStore.h"
 
 #include <QFile>
 #include <QTest>
@@ -160,6 +161,15 @@ private slots:
         QTest::newRow("map without picture")
             << "tblMap" << QStringList{"MapName", "Image"} << QVariantList{"North", "Map1.jpg"}
             << QVariantList{"South", QVariant()} << 3314;
+        QTest::newRow("map name in other letter case")
+            << "tblMap" << QStringList{"MapName", "Image"} << QVariantList{"North", "Map1.jpg"}
+            << QVariantList{"north", "Map2.jpg"} << 3022;
+        QTest::newRow("animal type in other letter case")
+            << "tblAnimal_Type" << QStringList{"Name", "Unit"} << QVariantList{"Cow", 1.0}
+            << QVariantList{"COW", 1.2} << 3022;
+        QTest::newRow("setting in other letter case")
+            << "tblRegistry" << QStringList{"Section", "Key", "Value"} << QVariantList{"Setting", "Unit", "Acre"}
+            << QVariantList{"setting", "UNIT", "Hect"} << 3022;
     }
 
     void engineRefusals()
@@ -178,6 +188,47 @@ private slots:
             QCOMPARE(e.number(), number);
         }
         QCOMPARE(DB.query("SELECT * FROM [" + table + "]").size(), 1);
+    }
+
+    void textComparesWithoutLetterCase_data()
+    {
+        QTest::addColumn<QString>("asked");
+        QTest::newRow("as stored") << "East Hill";
+        QTest::newRow("small letters") << "east hill";
+        QTest::newRow("capitals") << "EAST HILL";
+    }
+
+    void textComparesWithoutLetterCase()
+    {
+        QFETCH(QString, asked);
+        TestFolder folder;
+        DB.insert("tblPasture", {"MapIndex", "BoxIndex", "BoxName", "BoxColor", "BoxFontSize", "X1", "Y1", "X2", "Y2"},
+                  {1, 0, "East Hill", 255, 12, 0, 0, 10, 10});
+        DB.insert("tblObservation", {"PastureIndex", "Date", "Type"}, {1, "2026-04-01 00:00:00", "East Hill"});
+        QCOMPARE(DB.query("SELECT * FROM tblPasture WHERE BoxName = ?", {asked}).size(), 1);
+        QCOMPARE(DB.query("SELECT * FROM tblObservation WHERE ? = [Type]", {asked}).size(), 1);
+        QCOMPARE(DB.execute("UPDATE tblObservation SET [Type] = ? WHERE [Type] = ?", {"West Hill", asked}), 1);
+    }
+
+    void namesSortWithoutLetterCase()
+    {
+        TestFolder folder;
+        for (const QString &name : {"calf", "Bull", "cow", "Heifer"})
+            DB.insert("tblAnimal_Type", {"Name", "Unit"}, {name, 1.0});
+        QStringList sorted;
+        for (const Row &row : DB.query("SELECT Name FROM tblAnimal_Type ORDER BY Name"))
+            sorted << row.value("Name").toString();
+        QCOMPARE(sorted, (QStringList{"Bull", "calf", "cow", "Heifer"}));
+    }
+
+    void settingsAreFoundInAnyLetterCase()
+    {
+        TestFolder folder;
+        SaveDBSetting("Setting", "Unit", "Hect");
+        QCOMPARE(GetDBSetting("setting", "unit"), QString("Hect"));
+        SaveDBSetting("SETTING", "UNIT", "Acre");
+        QCOMPARE(DB.query("SELECT * FROM tblRegistry").size(), 1);
+        QCOMPARE(GetDBSetting("Setting", "Unit"), QString("Acre"));
     }
 
     void valuesKeepEveryCharacterCode()
