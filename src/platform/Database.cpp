@@ -17,12 +17,18 @@ const DatabaseKind MainDatabaseKind{.applicationId = 1450337390};
 
 namespace {
 
+// The schema names every CHECK on a date field <field>_is_a_date.
+const QString DateCheckSuffix = QStringLiteral("_is_a_date");
+
 EngineError toEngineError(const QSqlError &error)
 {
     const QString native = error.nativeErrorCode();
     const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
-    // Extended SQLite result codes: 1555/2067 unique, 275 check, 1299 not null, 5/6 busy/locked.
+    // Extended SQLite result codes: 1555/2067 unique, 275 check, 1299 not null,
+    // 3091 a value of the wrong type in a STRICT table, 5/6 busy/locked.
     const int code = native.toInt();
+    if (code == 3091 || (code == 275 && text.contains(DateCheckSuffix)))
+        return {ErrorNumber::ConversionError, "Data type conversion error. (" + text + ")"};
     if (code == 2067 || code == 1555)
         return {ErrorNumber::DuplicateValue,
                 "The changes you requested to the table were not successful because they would "

@@ -170,6 +170,40 @@ private slots:
         QTest::newRow("setting in other letter case")
             << "tblRegistry" << QStringList{"Section", "Key", "Value"} << QVariantList{"Setting", "Unit", "Acre"}
             << QVariantList{"setting", "UNIT", "Hect"} << 3022;
+        const QStringList batch{"PastureIndex", "AnimalTypeIndex", "Count", "DateIn", "DateOut"};
+        const QVariantList openBatch{1, 1, 12, "2026-04-01 08:30:00", QVariant()};
+        QTest::newRow("letters in a whole number")
+            << "tblMovement" << batch << openBatch << QVariantList{1, 1, "12a", "2026-04-01 08:30:00", QVariant()}
+            << 3421;
+        QTest::newRow("fraction in a whole number")
+            << "tblMovement" << batch << openBatch << QVariantList{1, 1, 2.5, "2026-04-01 08:30:00", QVariant()}
+            << 3421;
+        QTest::newRow("not a date")
+            << "tblMovement" << batch << openBatch << QVariantList{1, 1, 12, "not a date", QVariant()} << 3421;
+        QTest::newRow("30 February")
+            << "tblMovement" << batch << openBatch << QVariantList{1, 1, 12, "2026-02-30 00:00:00", QVariant()}
+            << 3421;
+        QTest::newRow("date without its time")
+            << "tblMovement" << batch << openBatch << QVariantList{1, 1, 12, "2026-04-01 08:30:00", "2026-04-02"}
+            << 3421;
+        QTest::newRow("date as the program writes no other")
+            << "tblMovement" << batch << openBatch
+            << QVariantList{1, 1, 12, "2026-04-01 08:30:00", "04/02/2026 08:30:00"} << 3421;
+        QTest::newRow("letters in a factor")
+            << "tblAnimal_Type" << QStringList{"Name", "Unit"} << QVariantList{"Cow", 1.0}
+            << QVariantList{"Calf", "half"} << 3421;
+        QTest::newRow("letters in a latitude")
+            << "tblObject" << QStringList{"PastureIndex", "ObjectType", "Name", "Location", "DateIn", "Lat"}
+            << QVariantList{1, "Water", "Trough", "corner", "2026-04-01 00:00:00", 49}
+            << QVariantList{1, "Water", "Tank", "corner", "2026-04-01 00:00:00", "49 N"} << 3421;
+        QTest::newRow("observation on no date")
+            << "tblObservation" << QStringList{"PastureIndex", "Date", "Type"}
+            << QVariantList{1, "2026-04-01 00:00:00", "Grass height"} << QVariantList{1, "yesterday", "Grass height"}
+            << 3421;
+        QTest::newRow("activity on no date")
+            << "tblObject_Activities" << QStringList{"ObjectIndex", "Date", "Note"}
+            << QVariantList{1, "2026-04-01 00:00:00", "Cleaned"} << QVariantList{1, "2026-13-01 00:00:00", "Cleaned"}
+            << 3421;
     }
 
     void engineRefusals()
@@ -186,8 +220,50 @@ private slots:
             QFAIL("the engine took the row");
         } catch (const EngineError &e) {
             QCOMPARE(e.number(), number);
+            if (number == 3421)
+                QVERIFY2(e.text().startsWith("Data type conversion error."), qPrintable(e.text()));
         }
         QCOMPARE(DB.query("SELECT * FROM [" + table + "]").size(), 1);
+    }
+
+    void textThatConvertsIsStoredConverted_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("storedType");
+        QTest::addColumn<QVariant>("stored");
+        QTest::newRow("whole number") << "tblMovement" << "Count" << QVariant("12") << "integer" << QVariant(12);
+        QTest::newRow("whole number from a whole real")
+            << "tblMovement" << "Count" << QVariant(12.0) << "integer" << QVariant(12);
+        QTest::newRow("real") << "tblAnimal_Type" << "Unit" << QVariant("1.5") << "real" << QVariant(1.5);
+        QTest::newRow("real from a whole number")
+            << "tblAnimal_Type" << "Unit" << QVariant("2") << "real" << QVariant(2.0);
+        QTest::newRow("date and time") << "tblMovement" << "DateIn" << QVariant("2024-02-29 23:59:59") << "text"
+                                       << QVariant("2024-02-29 23:59:59");
+        QTest::newRow("open batch") << "tblMovement" << "DateOut" << QVariant() << "null" << QVariant();
+    }
+
+    void textThatConvertsIsStoredConverted()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, field);
+        QFETCH(QVariant, value);
+        QFETCH(QString, storedType);
+        QFETCH(QVariant, stored);
+        TestFolder folder;
+        QVariantMap row = table == "tblAnimal_Type"
+                              ? QVariantMap{{"Name", "Cow"}, {"Unit", 1.0}}
+                              : QVariantMap{{"PastureIndex", 1}, {"AnimalTypeIndex", 1}, {"Count", 10},
+                                            {"DateIn", "2026-04-01 08:30:00"}};
+        row[field] = value;
+        DB.insert(table, row.keys(), row.values());
+        const Row read = DB.first("SELECT typeof([" + field + "]) AS type, [" + field + "] AS value FROM " + table);
+        QCOMPARE(read.value("type").toString(), storedType);
+        if (stored.isNull())
+            QVERIFY(read.isNull("value"));
+        else
+            QCOMPARE(read.value("value"), stored);
     }
 
     void textComparesWithoutLetterCase_data()
