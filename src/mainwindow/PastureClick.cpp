@@ -156,20 +156,16 @@ void frmMain::dispatchPastureClick(int i)
         const QString key = fillNameAndKey(window);
         if (action == "Objects Activities") {
             auto *data = control<DataControl>(window, "Data1");
-            data->setRecordSource("SELECT * FROM tblObject WHERE PastureIndex = ? ORDER BY Name", {key.toLongLong()});
+            data->setRecordSource("tblObject", "PastureIndex = ?", {key.toLongLong()}, "Name");
             data->refresh();
-            auto *objects = control<BoundCombo>(window, "cboObject");
-            objects->refresh();
-            objects->setText(QString());
+            control<BoundCombo>(window, "cboObject")->setText(QString());
         }
     } else if (action == "Objects") {
         ToolWindow *window = toolWindow("frmObjects");
         const QString key = fillNameAndKey(window);
         auto *data = control<DataControl>(window, "Data1");
-        data->setRecordSource("SELECT * FROM tblObject WHERE PastureIndex = ? ORDER BY ObjectType, Name",
-                              {key.toLongLong()});
+        data->setRecordSource("tblObject", "PastureIndex = ?", {key.toLongLong()}, "ObjectType, Name");
         data->refresh();
-        control<BoundGrid>(window, "SSGrid1")->refresh();
     } else if (action == "EditPastureInfo") {
         ToolWindow *window = toolWindow("frmPastureInfo");
         control<QPushButton>(window, "cmdSave")->setEnabled(true);

@@ -21,6 +21,8 @@ public:
     QVariant value(int column) const { return m_values.value(column); }
     bool isNull(const QString &field) const { return value(field).isNull(); }
     int count() const { return int(m_values.size()); }
+    QStringList fields() const { return m_names; }
+    QVariantList values() const { return m_values; }
 
 private:
     QStringList m_names;

@@ -15,8 +15,8 @@ frmObjects::frmObjects(QWidget *parent) : ToolWindow("frmObjects", "Setup Object
 
     Data1 = new DataControl(this);
     Data1->setObjectName("Data1");
-    Data1->setDatabaseName(DBPath);
-    Data1->setRecordSource("SELECT * FROM tblObject WHERE PastureIndex = ? ORDER BY ObjectType, Name", {-1});
+    Data1->setDatabase(DB);
+    Data1->setRecordSource("tblObject", "PastureIndex = ?", {-1}, "ObjectType, Name");
     Data1->refresh();
 
     SSGrid1 = new BoundGrid(Data1,
