@@ -122,7 +122,7 @@ int main(int argc, char *argv[])
         return 1;
     DBPath = QDir(folder.path()).filePath("selworth.kx2");
     Database::createFromScript(DBPath, QString::fromUtf8(schema.readAll()));
-    DB = Database::open(DBPath);
+    DB = Database::open(DBPath, MainDatabaseKind);
     AppMode = QStringLiteral("Independent");
     addMap(folder.path());
 

@@ -1,41 +1,191 @@
 #include "platform/BoundControls.h"
 #include "platform/DataControl.h"
 
-#include <QHeaderView>
+#include <QKeyEvent>
+#include <QScopedValueRollback>
 #include <QStandardItemModel>
 
 BoundGrid::BoundGrid(DataControl *data, const QList<BoundColumn> &columns, QWidget *parent)
     : QTableView(parent), m_data(data), m_columns(columns), m_model(new QStandardItemModel(this))
 {
     setModel(m_model);
-    refresh();
+    connect(m_model, &QStandardItemModel::dataChanged, this, &BoundGrid::noteEdit);
+    connect(m_data, &DataControl::rowsReset, this, &BoundGrid::showRows);
+    connect(m_data, &DataControl::dataError, this, [this](const EngineError &e) { emit dataError(StoreRefused, e); });
+    showRows();
 }
 
-void BoundGrid::refresh()
+void BoundGrid::setAllowAddNew(bool allow)
 {
+    m_allowAddNew = allow;
+    showRows();
+}
+
+bool BoundGrid::storePendingEdit()
+{
+    commitOpenEditor();
+    if (m_pendingRow < 0)
+        return true;
+    const int row = m_pendingRow;
+    const bool adding = isNewRow(row);
+    m_data->setCurrentRow(adding ? -1 : row);
+    bool cancel = false;
+    emit beforeUpdate(cancel);
+    if (cancel)
+        return false;
+    if (adding)
+        m_data->addNew();
+    else
+        m_data->edit();
+    for (int column : std::as_const(m_editedColumns))
+        m_data->setValue(m_columns[column].field, cellValue(row, column));
+    if (!m_data->update())
+        return false;
+    m_pendingRow = -1;
+    m_editedColumns.clear();
+    showRow(row);
+    if (adding)
+        appendEmptyRow();
+    emit afterUpdate();
+    if (adding)
+        emit afterInsert();
+    return true;
+}
+
+void BoundGrid::deleteCurrentRow()
+{
+    const int row = currentIndex().row();
+    const bool newRow = isNewRow(row);
+    if (row < 0 || (newRow && m_pendingRow != row))
+        return;
+    m_data->setCurrentRow(newRow ? -1 : row);
+    bool cancel = false;
+    emit beforeDelete(cancel);
+    if (cancel)
+        return;
+    if (!newRow && !m_data->deleteCurrent())
+        return;
+    // Only the row being deleted can hold an edit: leaving a row stores it.
+    m_pendingRow = -1;
+    m_editedColumns.clear();
+    if (newRow)
+        showRow(row);
+    else
+        m_model->removeRow(row);
+    emit afterDelete();
+}
+
+void BoundGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (m_showing || !current.isValid())
+        return;
+    if (m_pendingRow >= 0 && previous.row() == m_pendingRow && current.row() != m_pendingRow
+        && !storePendingEdit()) {
+        setCurrentIndex(m_model->index(m_pendingRow, previous.column()));
+        return;
+    }
+    m_data->setCurrentRow(isNewRow(current.row()) ? -1 : current.row());
+}
+
+void BoundGrid::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Delete && state() != EditingState) {
+        deleteCurrentRow();
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void BoundGrid::showRows()
+{
+    const QScopedValueRollback showing(m_showing, true);
+    m_pendingRow = -1;
+    m_editedColumns.clear();
     m_model->clear();
     QStringList headings;
-    for (const BoundColumn &c : m_columns)
+    for (const BoundColumn &c : std::as_const(m_columns))
         headings << c.heading;
     m_model->setHorizontalHeaderLabels(headings);
-    for (const Row &row : m_data->rows()) {
-        QList<QStandardItem *> items;
-        for (const BoundColumn &c : m_columns)
-            items << new QStandardItem(row.value(c.field).toString());
-        m_model->appendRow(items);
+    for (int row = 0; row < m_data->rows().size(); ++row) {
+        appendEmptyRow();
+        showRow(row);
     }
+    if (m_allowAddNew)
+        appendEmptyRow();
     for (int i = 0; i < m_columns.size(); ++i)
         setColumnHidden(i, !m_columns[i].visible);
+}
+
+// Shows the row as the control holds it; the new row at the bottom empty.
+void BoundGrid::showRow(int row)
+{
+    const QScopedValueRollback showing(m_showing, true);
+    const Row stored = isNewRow(row) ? Row() : m_data->rows()[row];
+    for (int column = 0; column < m_columns.size(); ++column)
+        m_model->item(row, column)->setText(stored.value(m_columns[column].field).toString());
+}
+
+void BoundGrid::appendEmptyRow()
+{
+    QList<QStandardItem *> items;
+    for (int column = 0; column < m_columns.size(); ++column)
+        items << new QStandardItem;
+    m_model->appendRow(items);
+}
+
+void BoundGrid::noteEdit(const QModelIndex &topLeft, const QModelIndex &bottomRight)
+{
+    if (m_showing)
+        return;
+    const int row = topLeft.row();
+    if (m_pendingRow != row) {
+        m_pendingRow = row;
+        m_editedColumns.clear();
+        if (isNewRow(row))
+            emit beforeInsert();
+    }
+    for (int column = topLeft.column(); column <= bottomRight.column(); ++column)
+        m_editedColumns.insert(column);
+}
+
+// Takes what is still typed in an open cell editor, as leaving the cell would.
+// The view's only direct children of the viewport are its cell editors.
+void BoundGrid::commitOpenEditor()
+{
+    if (state() != EditingState)
+        return;
+    for (QWidget *editor : viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (!editor->isHidden()) {
+            commitData(editor);
+            closeEditor(editor, QAbstractItemDelegate::NoHint);
+            return;
+        }
+    }
+}
+
+bool BoundGrid::isNewRow(int row) const
+{
+    return m_allowAddNew && row == m_data->rows().size();
+}
+
+// An emptied cell stores Null: the records keep no empty texts.
+QVariant BoundGrid::cellValue(int row, int column) const
+{
+    const QString text = m_model->item(row, column)->text();
+    return text.isEmpty() ? QVariant() : QVariant(text);
 }
 
 BoundCombo::BoundCombo(DataControl *data, const QList<BoundColumn> &columns, QWidget *parent)
     : QComboBox(parent), m_data(data), m_columns(columns)
 {
     setEditable(true);
-    refresh();
+    connect(m_data, &DataControl::rowsReset, this, &BoundCombo::showRows);
+    showRows();
 }
 
-void BoundCombo::refresh()
+void BoundCombo::showRows()
 {
     const QSignalBlocker quiet(this);
     clear();

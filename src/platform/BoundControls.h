@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/EngineError.h"
+
 #include <QComboBox>
+#include <QSet>
 #include <QTableView>
 
 class DataControl;
@@ -15,35 +18,78 @@ struct BoundColumn
     bool visible = true;
 };
 
-// A grid bound to a data control (SSDBGrid): one row per row of the control.
+// A grid bound to a data control (SSDBGrid): one row per row of the control,
+// following it whenever the control re-reads or closes its rows. The farmer
+// edits cells in place; a changed row is stored through the control as a
+// whole when he leaves the row, or when the window calls storePendingEdit on
+// closing. The events by role let the window check, cancel and follow each
+// change; it only connects to them.
 class BoundGrid : public QTableView
 {
     Q_OBJECT
 public:
+    // The code the data error carries when the database refused to store a row.
+    static constexpr int StoreRefused = 16389;
+
     BoundGrid(DataControl *data, const QList<BoundColumn> &columns, QWidget *parent);
-    // Shows the data control's present rows.
-    void refresh();
+
+    // Shows an empty row at the bottom in which a new row is typed.
+    void setAllowAddNew(bool allow);
+    // Stores the row being edited, with what is still typed in an open cell.
+    // False when the store was cancelled or refused: the edit then stays.
+    bool storePendingEdit();
+    // Deletes the current row (also by the Delete key).
+    void deleteCurrentRow();
+
+signals:
+    // The first change in the empty bottom row starts a new row.
+    void beforeInsert();
+    // Cancel keeps the row unstored and the farmer's entries in the grid.
+    void beforeUpdate(bool &cancel);
+    void afterUpdate();
+    void beforeDelete(bool &cancel);
+    void afterDelete();
+    void afterInsert();
+    void dataError(int code, const EngineError &error);
+
+protected:
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void showRows();
+    void showRow(int row);
+    void appendEmptyRow();
+    void noteEdit(const QModelIndex &topLeft, const QModelIndex &bottomRight);
+    void commitOpenEditor();
+    bool isNewRow(int row) const;
+    QVariant cellValue(int row, int column) const;
+
     DataControl *m_data;
     QList<BoundColumn> m_columns;
     QStandardItemModel *m_model;
+    bool m_allowAddNew = false;
+    bool m_showing = false;
+    int m_pendingRow = -1;
+    QSet<int> m_editedColumns;
 };
 
 // A drop-down list bound to a data control (SSDBCombo): shows the first
-// column's field; the others stay with each entry as item data.
+// column's field; the others stay with each entry as item data. It follows
+// the control whenever the control re-reads or closes its rows.
 class BoundCombo : public QComboBox
 {
     Q_OBJECT
 public:
     BoundCombo(DataControl *data, const QList<BoundColumn> &columns, QWidget *parent);
-    void refresh();
     void setText(const QString &text);
     QString text() const { return currentText(); }
     // A field of the entry chosen; Null when none is chosen.
     QVariant currentField(const QString &field) const;
 
 private:
+    void showRows();
+
     DataControl *m_data;
     QList<BoundColumn> m_columns;
 };

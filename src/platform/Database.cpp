@@ -1,5 +1,7 @@
 #include "platform/Database.h"
 
+#include <algorithm>
+
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -11,14 +13,22 @@
 #include <QUrl>
 #include <QUuid>
 
+const DatabaseKind MainDatabaseKind{.applicationId = 1450337390};
+
 namespace {
+
+// The schema names every CHECK on a date field <field>_is_a_date.
+const QString DateCheckSuffix = QStringLiteral("_is_a_date");
 
 EngineError toEngineError(const QSqlError &error)
 {
     const QString native = error.nativeErrorCode();
     const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
-    // Extended SQLite result codes: 1555/2067 unique, 275 check, 1299 not null, 5/6 busy/locked.
+    // Extended SQLite result codes: 1555/2067 unique, 275 check, 1299 not null,
+    // 3091 a value of the wrong type in a STRICT table, 5/6 busy/locked.
     const int code = native.toInt();
+    if (code == 3091 || (code == 275 && text.contains(DateCheckSuffix)))
+        return {ErrorNumber::ConversionError, "Data type conversion error. (" + text + ")"};
     if (code == 2067 || code == 1555)
         return {ErrorNumber::DuplicateValue,
                 "The changes you requested to the table were not successful because they would "
@@ -91,7 +101,19 @@ Database &Database::operator=(Database &&other) noexcept
     return *this;
 }
 
-Database Database::open(const QString &path)
+bool Database::isOfKind(const DatabaseKind &kind) const
+{
+    if (kind.applicationId != 0 && first("PRAGMA application_id").value(0).toInt() != kind.applicationId)
+        return false;
+    return std::all_of(kind.tables.cbegin(), kind.tables.cend(), [this](const QString &table) {
+        return first("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE", {table})
+                   .value(0)
+                   .toInt()
+               > 0;
+    });
+}
+
+Database Database::open(const QString &path, const DatabaseKind &kind)
 {
     if (!QFileInfo(path).isFile())
         throw EngineError(ErrorNumber::FileNotFoundByEngine, "Could not find file '" + path + "'.");
@@ -112,9 +134,12 @@ Database Database::open(const QString &path)
         }
     }
     try {
-        // Reading the schema tells a database from any other file; taking the
-        // write lock for a moment tells whether another program holds the file.
+        // Reading the schema tells a database from any other file, and its
+        // application id or tables one of the expected kind; taking the write
+        // lock for a moment tells whether another program holds the file.
         db.query("SELECT count(*) FROM sqlite_master");
+        if (!db.isOfKind(kind))
+            throw EngineError(ErrorNumber::UnrecognizedFormat, QString());
         db.execute("PRAGMA foreign_keys = OFF");
         db.execute("BEGIN IMMEDIATE");
         db.execute("ROLLBACK");

@@ -21,6 +21,8 @@ public:
     QVariant value(int column) const { return m_values.value(column); }
     bool isNull(const QString &field) const { return value(field).isNull(); }
     int count() const { return int(m_values.size()); }
+    QStringList fields() const { return m_names; }
+    QVariantList values() const { return m_values; }
 
 private:
     QStringList m_names;
@@ -28,6 +30,19 @@ private:
 };
 
 using Rows = QList<Row>;
+
+// What a file must be for the program to take it as one of its databases.
+// Nothing is made in the file to tell: a file of ours carries the application
+// id its schema script sets; a file of another program is known by the
+// tables it holds.
+struct DatabaseKind
+{
+    qint32 applicationId = 0; // 0: not looked at
+    QStringList tables;
+};
+
+// The delivered main database (data/selworth.sql sets its application id).
+extern const DatabaseKind MainDatabaseKind;
 
 // A connection to one database file. Every value goes in as a bound parameter
 // ("?" in the SQL text); engine failures are thrown as EngineError.
@@ -42,9 +57,9 @@ public:
     Database &operator=(Database &&other) noexcept;
 
     // Opens an existing file, shared and read-write. Throws 3024 when the file
-    // is missing, 3343 when it is not a database and 3050 when another
-    // program holds a lock on it.
-    static Database open(const QString &path);
+    // is missing, 3343 when it is not a database of the given kind and 3050
+    // when another program holds a lock on it.
+    static Database open(const QString &path, const DatabaseKind &kind);
 
     // Makes a new database file from a script of SQL statements separated by ";".
     static void createFromScript(const QString &path, const QString &script);
@@ -66,6 +81,8 @@ public:
     void rollback() const;
 
 private:
+    bool isOfKind(const DatabaseKind &kind) const;
+
     QString m_connection;
     QString m_path;
 };

@@ -31,5 +31,6 @@ constexpr int FileLocked = 3050;
 constexpr int FieldTooSmall = 3163;
 constexpr int ValueRequired = 3314;
 constexpr int UnrecognizedFormat = 3343;
+constexpr int ConversionError = 3421;
 constexpr int EngineGeneral = 3000;
 }

@@ -42,8 +42,8 @@ frmAddAnimals::frmAddAnimals(QWidget *parent) : ToolWindow("frmAddAnimals", "Add
     caption("Animal Type", this, 120, 1140);
     Data1 = new DataControl(this);
     Data1->setObjectName("Data1");
-    Data1->setDatabaseName(DBPath);
-    Data1->setRecordSource("SELECT * FROM tblAnimal_Type ORDER BY Name");
+    Data1->setDatabase(DB);
+    Data1->setRecordSource("tblAnimal_Type", {}, {}, "Name");
     Data1->refresh();
     cboAnimalType = new BoundCombo(Data1, {{"Name", "Name"}, {"Index", "Index", false}}, this);
     cboAnimalType->setObjectName("cboAnimalType");

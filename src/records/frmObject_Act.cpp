@@ -18,8 +18,8 @@ frmObject_Act::frmObject_Act(QWidget *parent)
 
     Data1 = new DataControl(this);
     Data1->setObjectName("Data1");
-    Data1->setDatabaseName(DBPath);
-    Data1->setRecordSource("SELECT * FROM tblObject WHERE [Index] = ? ORDER BY Name", {-1});
+    Data1->setDatabase(DB);
+    Data1->setRecordSource("tblObject", "[Index] = ?", {-1}, "Name");
     Data1->refresh();
 
     auto *objectLabel = new QLabel("Object", this);
@@ -40,8 +40,7 @@ void frmObject_Act::fillPasture(const QString &name, const PastureKeyLookup &key
 {
     cmdAdd->setEnabled(true);
     const QString pasture = m_pasture.fill(name, key);
-    Data1->setRecordSource("SELECT * FROM tblObject WHERE PastureIndex = ? ORDER BY Name", {pasture.toLongLong()});
+    Data1->setRecordSource("tblObject", "PastureIndex = ?", {pasture.toLongLong()}, "Name");
     Data1->refresh();
-    cboObject->refresh();
     cboObject->setText(QString());
 }

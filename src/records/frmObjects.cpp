@@ -15,8 +15,8 @@ frmObjects::frmObjects(QWidget *parent) : ToolWindow("frmObjects", "Setup Object
 
     Data1 = new DataControl(this);
     Data1->setObjectName("Data1");
-    Data1->setDatabaseName(DBPath);
-    Data1->setRecordSource("SELECT * FROM tblObject WHERE PastureIndex = ? ORDER BY ObjectType, Name", {-1});
+    Data1->setDatabase(DB);
+    Data1->setRecordSource("tblObject", "PastureIndex = ?", {-1}, "ObjectType, Name");
     Data1->refresh();
 
     SSGrid1 = new BoundGrid(Data1,
@@ -41,8 +41,6 @@ void frmObjects::closing()
 void frmObjects::fillPasture(const QString &name, const PastureKeyLookup &key)
 {
     const QString pasture = m_pasture.fill(name, key);
-    Data1->setRecordSource("SELECT * FROM tblObject WHERE PastureIndex = ? ORDER BY ObjectType, Name",
-                           {pasture.toLongLong()});
+    Data1->setRecordSource("tblObject", "PastureIndex = ?", {pasture.toLongLong()}, "ObjectType, Name");
     Data1->refresh();
-    SSGrid1->refresh();
 }

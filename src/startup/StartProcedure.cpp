@@ -66,7 +66,7 @@ void openHerdRecords()
         throw;
     }
     step(10110, [] { HerdDBPath = IniDataPath + "/" + IniDataFileName; });
-    step(10111, [] { HerdDB = Database::open(HerdDBPath); });
+    step(10111, [] { HerdDB = Database::open(HerdDBPath, {.tables = {"Calves", "Cows", "Bulls"}}); });
 }
 
 bool agreementAccepted()
@@ -102,7 +102,7 @@ bool Main(const MainWindowLoader &loadMainWindow)
         WriteRegValue(RegRoot::ClassesRoot, VersionKey, "", AppVersion, REG_SZ);
         step(10028, [] { WindowsDir = GetWindowsDir(); });
         step(10030, [] { DBPath = programPath("selworth.kx2"); });
-        step(10031, [] { DB = Database::open(DBPath); });
+        step(10031, [] { DB = Database::open(DBPath, MainDatabaseKind); });
 
         QElapsedTimer started;
         step(10040, [&] { started.start(); });

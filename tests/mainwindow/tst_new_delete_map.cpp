@@ -220,7 +220,7 @@ private slots:
         f.addHotspot(map, 0, "North", 300, 300, 1500, 1200);
         frmMain *w = f.open();
         // Another program holds the write lock, so the rows cannot go.
-        Database other = Database::open(f.databasePath());
+        Database other = Database::open(f.databasePath(), MainDatabaseKind);
         other.execute("BEGIN IMMEDIATE");
         ModalBoxes boxes;
         boxes.press(QMessageBox::Yes).press(QMessageBox::Yes).press(QMessageBox::Ok);

@@ -3,64 +3,139 @@
 
 #include "platform/Database.h"
 #include "startup/Globals.h"
+#include "startup/SettingsStore.h"
 
 #include <QFile>
 #include <QTest>
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        qFatal("cannot write a test file");
+    f.write(content);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("cannot read a test file");
+    return f.readAll();
+}
+
+} // namespace
 
 class DatabaseEngine : public QObject
 {
     Q_OBJECT
 private slots:
-    void openRefusesWhatIsNoDatabase_data()
+    void openRefusesWhatIsNoDatabaseOfOurs_data()
     {
         QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("script");
         QTest::addColumn<bool>("create");
         QTest::addColumn<int>("number");
-        QTest::newRow("missing file") << QByteArray() << false << 3024;
-        QTest::newRow("text file") << QByteArray("these are not records, just words in a file\n").repeated(20) << true << 3343;
+        QTest::newRow("missing file") << QByteArray() << QString() << false << 3024;
+        QTest::newRow("text file") << QByteArray("these are not records, just words in a file\n").repeated(20)
+                                   << QString() << true << 3343;
+        QTest::newRow("empty file") << QByteArray() << QString() << true << 3343;
+        QTest::newRow("another program's database")
+            << QByteArray() << "CREATE TABLE Invoices (Number INTEGER, Total REAL);" << true << 3343;
     }
 
-    void openRefusesWhatIsNoDatabase()
+    void openRefusesWhatIsNoDatabaseOfOurs()
     {
         QFETCH(QByteArray, content);
+        QFETCH(QString, script);
         QFETCH(bool, create);
         QFETCH(int, number);
         TestFolder folder(false);
         const QString path = folder.file("other.kx2");
-        if (create) {
-            QFile f(path);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(content);
+        if (create && script.isEmpty())
+            writeFile(path, content);
+        if (!script.isEmpty()) {
+            Database::createFromScript(path, script);
+            content = readFile(path);
         }
         try {
-            Database::open(path);
+            Database::open(path, MainDatabaseKind);
             QFAIL("the open succeeded");
         } catch (const EngineError &e) {
             QCOMPARE(e.number(), number);
+            if (number == 3343)
+                QCOMPARE(e.text(), "Unrecognized database format '" + path + "'.");
         }
         // Nothing is made or changed on disk.
         QCOMPARE(QFile::exists(path), create);
-        if (create) {
-            QFile f(path);
-            QVERIFY(f.open(QIODevice::ReadOnly));
-            QCOMPARE(f.readAll(), content);
+        if (create)
+            QCOMPARE(readFile(path), content);
+    }
+
+    void openKnowsAnotherProgramsDatabaseByItsTables_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<bool>("opens");
+        const QString table = "CREATE TABLE %1 ([Counter] INTEGER PRIMARY KEY, Location TEXT);\n";
+        QTest::newRow("all three tables") << table.arg("Calves") + table.arg("Cows") + table.arg("Bulls") << true;
+        QTest::newRow("names in other letter case")
+            << table.arg("CALVES") + table.arg("cows") + table.arg("Bulls") << true;
+        QTest::newRow("and more tables")
+            << table.arg("Calves") + table.arg("Cows") + table.arg("Bulls") + table.arg("Heifers") << true;
+        QTest::newRow("without bulls") << table.arg("Calves") + table.arg("Cows") << false;
+        QTest::newRow("a view named as a table")
+            << table.arg("Calves") + table.arg("Cows") + "CREATE VIEW Bulls AS SELECT * FROM Cows;\n" << false;
+        QTest::newRow("empty file") << QString() << false;
+    }
+
+    void openKnowsAnotherProgramsDatabaseByItsTables()
+    {
+        QFETCH(QString, script);
+        QFETCH(bool, opens);
+        TestFolder folder(false);
+        const QString path = folder.file("Herd2024.kx1");
+        if (script.isEmpty())
+            writeFile(path, {});
+        else
+            Database::createFromScript(path, script);
+        const DatabaseKind herdRecords{.tables = {"Calves", "Cows", "Bulls"}};
+        try {
+            QVERIFY(Database::open(path, herdRecords).isOpen());
+            QVERIFY(opens);
+        } catch (const EngineError &e) {
+            QVERIFY2(!opens, qPrintable(e.text()));
+            QCOMPARE(e.number(), 3343);
+        }
+    }
+
+    void theMainDatabaseIsNoOtherProgramsDatabase()
+    {
+        TestFolder folder(false);
+        QVERIFY(Database::open(folder.databasePath(), MainDatabaseKind).isOpen());
+        try {
+            Database::open(folder.databasePath(), {.tables = {"Calves", "Cows", "Bulls"}});
+            QFAIL("the open succeeded");
+        } catch (const EngineError &e) {
+            QCOMPARE(e.number(), 3343);
         }
     }
 
     void openOfALockedFileGives3050()
     {
         TestFolder folder(false);
-        Database holder = Database::open(folder.databasePath());
+        Database holder = Database::open(folder.databasePath(), MainDatabaseKind);
         holder.execute("BEGIN EXCLUSIVE");
         holder.execute("INSERT INTO tblMap (MapName, [Image]) VALUES (?, ?)", {"North", "Map1.jpg"});
         try {
-            Database::open(folder.databasePath());
+            Database::open(folder.databasePath(), MainDatabaseKind);
             QFAIL("the open succeeded");
         } catch (const EngineError &e) {
             QCOMPARE(e.number(), 3050);
         }
         holder.execute("ROLLBACK");
-        QVERIFY(Database::open(folder.databasePath()).isOpen());
+        QVERIFY(Database::open(folder.databasePath(), MainDatabaseKind).isOpen());
     }
 
     void engineRefusals_data()
@@ -86,6 +161,49 @@ private slots:
         QTest::newRow("map without picture")
             << "tblMap" << QStringList{"MapName", "Image"} << QVariantList{"North", "Map1.jpg"}
             << QVariantList{"South", QVariant()} << 3314;
+        QTest::newRow("map name in other letter case")
+            << "tblMap" << QStringList{"MapName", "Image"} << QVariantList{"North", "Map1.jpg"}
+            << QVariantList{"north", "Map2.jpg"} << 3022;
+        QTest::newRow("animal type in other letter case")
+            << "tblAnimal_Type" << QStringList{"Name", "Unit"} << QVariantList{"Cow", 1.0}
+            << QVariantList{"COW", 1.2} << 3022;
+        QTest::newRow("setting in other letter case")
+            << "tblRegistry" << QStringList{"Section", "Key", "Value"} << QVariantList{"Setting", "Unit", "Acre"}
+            << QVariantList{"setting", "UNIT", "Hect"} << 3022;
+        const QStringList batch{"PastureIndex", "AnimalTypeIndex", "Count", "DateIn", "DateOut"};
+        const QVariantList openBatch{1, 1, 12, "2026-04-01 08:30:00", QVariant()};
+        QTest::newRow("letters in a whole number")
+            << "tblMovement" << batch << openBatch << QVariantList{1, 1, "12a", "2026-04-01 08:30:00", QVariant()}
+            << 3421;
+        QTest::newRow("fraction in a whole number")
+            << "tblMovement" << batch << openBatch << QVariantList{1, 1, 2.5, "2026-04-01 08:30:00", QVariant()}
+            << 3421;
+        QTest::newRow("not a date")
+            << "tblMovement" << batch << openBatch << QVariantList{1, 1, 12, "not a date", QVariant()} << 3421;
+        QTest::newRow("30 February")
+            << "tblMovement" << batch << openBatch << QVariantList{1, 1, 12, "2026-02-30 00:00:00", QVariant()}
+            << 3421;
+        QTest::newRow("date without its time")
+            << "tblMovement" << batch << openBatch << QVariantList{1, 1, 12, "2026-04-01 08:30:00", "2026-04-02"}
+            << 3421;
+        QTest::newRow("date as the program writes no other")
+            << "tblMovement" << batch << openBatch
+            << QVariantList{1, 1, 12, "2026-04-01 08:30:00", "04/02/2026 08:30:00"} << 3421;
+        QTest::newRow("letters in a factor")
+            << "tblAnimal_Type" << QStringList{"Name", "Unit"} << QVariantList{"Cow", 1.0}
+            << QVariantList{"Calf", "half"} << 3421;
+        QTest::newRow("letters in a latitude")
+            << "tblObject" << QStringList{"PastureIndex", "ObjectType", "Name", "Location", "DateIn", "Lat"}
+            << QVariantList{1, "Water", "Trough", "corner", "2026-04-01 00:00:00", 49}
+            << QVariantList{1, "Water", "Tank", "corner", "2026-04-01 00:00:00", "49 N"} << 3421;
+        QTest::newRow("observation on no date")
+            << "tblObservation" << QStringList{"PastureIndex", "Date", "Type"}
+            << QVariantList{1, "2026-04-01 00:00:00", "Grass height"} << QVariantList{1, "yesterday", "Grass height"}
+            << 3421;
+        QTest::newRow("activity on no date")
+            << "tblObject_Activities" << QStringList{"ObjectIndex", "Date", "Note"}
+            << QVariantList{1, "2026-04-01 00:00:00", "Cleaned"} << QVariantList{1, "2026-13-01 00:00:00", "Cleaned"}
+            << 3421;
     }
 
     void engineRefusals()
@@ -102,8 +220,91 @@ private slots:
             QFAIL("the engine took the row");
         } catch (const EngineError &e) {
             QCOMPARE(e.number(), number);
+            if (number == 3421)
+                QVERIFY2(e.text().startsWith("Data type conversion error."), qPrintable(e.text()));
         }
         QCOMPARE(DB.query("SELECT * FROM [" + table + "]").size(), 1);
+    }
+
+    void textThatConvertsIsStoredConverted_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("storedType");
+        QTest::addColumn<QVariant>("stored");
+        QTest::newRow("whole number") << "tblMovement" << "Count" << QVariant("12") << "integer" << QVariant(12);
+        QTest::newRow("whole number from a whole real")
+            << "tblMovement" << "Count" << QVariant(12.0) << "integer" << QVariant(12);
+        QTest::newRow("real") << "tblAnimal_Type" << "Unit" << QVariant("1.5") << "real" << QVariant(1.5);
+        QTest::newRow("real from a whole number")
+            << "tblAnimal_Type" << "Unit" << QVariant("2") << "real" << QVariant(2.0);
+        QTest::newRow("date and time") << "tblMovement" << "DateIn" << QVariant("2024-02-29 23:59:59") << "text"
+                                       << QVariant("2024-02-29 23:59:59");
+        QTest::newRow("open batch") << "tblMovement" << "DateOut" << QVariant() << "null" << QVariant();
+    }
+
+    void textThatConvertsIsStoredConverted()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, field);
+        QFETCH(QVariant, value);
+        QFETCH(QString, storedType);
+        QFETCH(QVariant, stored);
+        TestFolder folder;
+        QVariantMap row = table == "tblAnimal_Type"
+                              ? QVariantMap{{"Name", "Cow"}, {"Unit", 1.0}}
+                              : QVariantMap{{"PastureIndex", 1}, {"AnimalTypeIndex", 1}, {"Count", 10},
+                                            {"DateIn", "2026-04-01 08:30:00"}};
+        row[field] = value;
+        DB.insert(table, row.keys(), row.values());
+        const Row read = DB.first("SELECT typeof([" + field + "]) AS type, [" + field + "] AS value FROM " + table);
+        QCOMPARE(read.value("type").toString(), storedType);
+        if (stored.isNull())
+            QVERIFY(read.isNull("value"));
+        else
+            QCOMPARE(read.value("value"), stored);
+    }
+
+    void textComparesWithoutLetterCase_data()
+    {
+        QTest::addColumn<QString>("asked");
+        QTest::newRow("as stored") << "East Hill";
+        QTest::newRow("small letters") << "east hill";
+        QTest::newRow("capitals") << "EAST HILL";
+    }
+
+    void textComparesWithoutLetterCase()
+    {
+        QFETCH(QString, asked);
+        TestFolder folder;
+        DB.insert("tblPasture", {"MapIndex", "BoxIndex", "BoxName", "BoxColor", "BoxFontSize", "X1", "Y1", "X2", "Y2"},
+                  {1, 0, "East Hill", 255, 12, 0, 0, 10, 10});
+        DB.insert("tblObservation", {"PastureIndex", "Date", "Type"}, {1, "2026-04-01 00:00:00", "East Hill"});
+        QCOMPARE(DB.query("SELECT * FROM tblPasture WHERE BoxName = ?", {asked}).size(), 1);
+        QCOMPARE(DB.query("SELECT * FROM tblObservation WHERE ? = [Type]", {asked}).size(), 1);
+        QCOMPARE(DB.execute("UPDATE tblObservation SET [Type] = ? WHERE [Type] = ?", {"West Hill", asked}), 1);
+    }
+
+    void namesSortWithoutLetterCase()
+    {
+        TestFolder folder;
+        for (const QString &name : {"calf", "Bull", "cow", "Heifer"})
+            DB.insert("tblAnimal_Type", {"Name", "Unit"}, {name, 1.0});
+        QStringList sorted;
+        for (const Row &row : DB.query("SELECT Name FROM tblAnimal_Type ORDER BY Name"))
+            sorted << row.value("Name").toString();
+        QCOMPARE(sorted, (QStringList{"Bull", "calf", "cow", "Heifer"}));
+    }
+
+    void settingsAreFoundInAnyLetterCase()
+    {
+        TestFolder folder;
+        SaveDBSetting("Setting", "Unit", "Hect");
+        QCOMPARE(GetDBSetting("setting", "unit"), QString("Hect"));
+        SaveDBSetting("SETTING", "UNIT", "Acre");
+        QCOMPARE(DB.query("SELECT * FROM tblRegistry").size(), 1);
+        QCOMPARE(GetDBSetting("Setting", "Unit"), QString("Acre"));
     }
 
     void valuesKeepEveryCharacterCode()

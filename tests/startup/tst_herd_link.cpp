@@ -11,6 +11,7 @@
 #include "startup/StartProcedure.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -153,6 +154,11 @@ private slots:
         QTest::newRow("no herd database")
             << "missing" << "^Error launching Program\\. \\[.* 3024\\] line \\[10111\\]$" << int(QMessageBox::NoIcon)
             << "Verdanta";
+        const QString notHerdRecords =
+            "^Error launching Program\\. \\[Unrecognized database format '.*/Herd2024\\.kx1'\\. 3343\\] line \\[10111\\]$";
+        QTest::newRow("empty herd file") << "empty" << notHerdRecords << int(QMessageBox::NoIcon) << "Verdanta";
+        QTest::newRow("herd database without bulls")
+            << "foreign" << notHerdRecords << int(QMessageBox::NoIcon) << "Verdanta";
         QTest::newRow("herd database held by Aldermoor")
             << "locked"
             << QRegularExpression::escape(
@@ -170,10 +176,20 @@ private slots:
         const QString herdPath = folder.file("herd/Herd2024.kx1");
         if (fault != "ini")
             writeHerdIni(folder.path(), "DATAPATH=" + folder.file("herd").toUtf8() + "\r\nDATAFILENAME=Herd2024.kx1\r\n");
+        if (fault == "empty") {
+            QDir().mkpath(folder.file("herd"));
+            QFile empty(herdPath);
+            QVERIFY(empty.open(QIODevice::WriteOnly));
+        }
+        if (fault == "foreign") {
+            QDir().mkpath(folder.file("herd"));
+            Database::createFromScript(herdPath, "CREATE TABLE Calves ([Counter] INTEGER, Location TEXT);\n"
+                                                 "CREATE TABLE Cows ([Counter] INTEGER, Location TEXT);\n");
+        }
         Database holder;
         if (fault == "locked") {
             makeHerdDatabase(herdPath);
-            holder = Database::open(herdPath);
+            holder = Database::open(herdPath, {.tables = {"Cows"}});
             holder.execute("BEGIN EXCLUSIVE");
         }
         SaveDBSetting("Setting", "AppMode", "Linking");

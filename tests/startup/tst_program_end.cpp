@@ -139,7 +139,7 @@ private slots:
         QVERIFY(waitUntil([&] { return installation.started(); }));
         copy.send(SIGHUP);
         QVERIFY(copy.endedCleanly());
-        DB = Database::open(installation.databasePath());
+        DB = Database::open(installation.databasePath(), MainDatabaseKind);
         QCOMPARE(GetDBSetting("Setting", "AgreementAccepted"), QString());
     }
 

@@ -33,6 +33,8 @@ private slots:
         QTest::newRow("scramble key of five codes") << "key" << 5 << 10009;
         QTest::newRow("no main database") << "missing" << 3024 << 10031;
         QTest::newRow("main database is no database") << "text" << 3343 << 10031;
+        QTest::newRow("main database is an empty file") << "empty" << 3343 << 10031;
+        QTest::newRow("main database is another program's") << "foreign" << 3343 << 10031;
     }
 
     void startErrorNamesTheStep()
@@ -45,11 +47,14 @@ private slots:
             folder.setConfig("Scramble/KeyCodes", "77, 82, 36, 107, 81");
         } else {
             QVERIFY(QFile::remove(folder.databasePath()));
-            if (fault == "text") {
+            if (fault == "text" || fault == "empty") {
                 QFile f(folder.databasePath());
                 QVERIFY(f.open(QIODevice::WriteOnly));
-                f.write(QByteArray("not the farm's records\n").repeated(40));
+                if (fault == "text")
+                    f.write(QByteArray("not the farm's records\n").repeated(40));
             }
+            if (fault == "foreign")
+                Database::createFromScript(folder.databasePath(), "CREATE TABLE Invoices (Number INTEGER, Total REAL);");
         }
         ModalBoxes boxes;
         boxes.press(QMessageBox::Ok);

@@ -22,7 +22,7 @@ TestFolder::TestFolder(bool openDatabase)
     ScrambleKey = QStringLiteral("MR$kQ9");
     DBPath = databasePath();
     if (openDatabase)
-        DB = Database::open(DBPath);
+        DB = Database::open(DBPath, MainDatabaseKind);
 }
 
 TestFolder::~TestFolder()
