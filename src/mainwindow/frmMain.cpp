@@ -11,6 +11,7 @@
 #include "records/frmObjects.h"
 #include "records/frmObservations.h"
 #include "records/frmPastureInfo.h"
+#include "records/frmSummary.h"
 #include "startup/Globals.h"
 #include "startup/Helpers.h"
 #include "startup/SettingsStore.h"
@@ -522,6 +523,8 @@ ToolWindow *frmMain::createToolWindow(const QString &name)
         return new frmObjects(this);
     if (name == "frmPastureInfo")
         return new frmPastureInfo(this);
+    if (name == "frmSummary")
+        return new frmSummary(this);
     const ToolSpec spec = toolSpecs().value(name);
     return new ToolWindow(name, spec.caption, spec.buttonKey, spec.hideOnly, this);
 }

@@ -48,6 +48,8 @@ public:
     bool CheckRectIntersect(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) const;
     // The pasture key of a hotspot of the map on screen.
     QString GetPastureIndex(int boxIndex);
+    // Fills the open summary window with the pasture of that hotspot.
+    void ChoosePastureSummary(int index);
 
     // Frames 0 to HotspotCount - 1 shown or hidden.
     void setFramesVisible(bool visible);
