@@ -1,6 +1,7 @@
 #include "mainwindow/MapWidgets.h"
 #include "mainwindow/frmMain.h"
 #include "windowkit/ToolWindow.h"
+#include "records/frmSummary.h"
 
 #include "startup/Globals.h"
 #include "platform/Dialogs.h"
@@ -16,6 +17,14 @@ QString frmMain::GetPastureIndex(int boxIndex)
     if (row.count() == 0)
         throw EngineError(ErrorNumber::NoCurrentRecord, "No current record.");
     return row.value("Index").toString();
+}
+
+void frmMain::ChoosePastureSummary(int index)
+{
+    auto *summary = qobject_cast<frmSummary *>(toolWindow("frmSummary"));
+    if (!summary)
+        throw EngineError(91, "Object variable or With block variable not set");
+    summary->showPasture(lbl1[index]->text(), [this, index] { return GetPastureIndex(index); });
 }
 
 void frmMain::lbl1_Click(int index)
@@ -108,6 +117,10 @@ void frmMain::dispatchPastureClick(int i)
 {
     if (CurrentAction == "Remove") {
         ChoosePastureRemove(i);
+        return;
+    }
+    if (CurrentAction == "Summary") {
+        ChoosePastureSummary(i);
         return;
     }
     static const QHash<QString, QString> pastureWindows = {

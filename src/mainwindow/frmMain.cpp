@@ -12,6 +12,7 @@
 #include "records/frmObservations.h"
 #include "records/frmPastureInfo.h"
 #include "records/frmRemoveAnimals.h"
+#include "records/frmSummary.h"
 #include "startup/Globals.h"
 #include "startup/Helpers.h"
 #include "startup/SettingsStore.h"
@@ -525,6 +526,8 @@ ToolWindow *frmMain::createToolWindow(const QString &name)
         return new frmPastureInfo(this);
     if (name == "frmRemoveAnimals")
         return new frmRemoveAnimals(this);
+    if (name == "frmSummary")
+        return new frmSummary(this);
     const ToolSpec spec = toolSpecs().value(name);
     return new ToolWindow(name, spec.caption, spec.buttonKey, spec.hideOnly, this);
 }

@@ -51,6 +51,8 @@ public:
     QString GetPastureIndex(int boxIndex);
     // The pasture clicked while removing animals.
     void ChoosePastureRemove(int boxIndex);
+    // Fills the open summary window with the pasture of that hotspot.
+    void ChoosePastureSummary(int index);
 
     // Frames 0 to HotspotCount - 1 shown or hidden.
     void setFramesVisible(bool visible);

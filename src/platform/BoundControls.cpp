@@ -9,6 +9,8 @@ BoundGrid::BoundGrid(DataControl *data, const QList<BoundColumn> &columns, QWidg
     : QTableView(parent), m_data(data), m_columns(columns), m_model(new QStandardItemModel(this))
 {
     setModel(m_model);
+    if (data->isReadOnly())
+        setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(m_model, &QStandardItemModel::dataChanged, this, &BoundGrid::noteEdit);
     connect(m_data, &DataControl::rowsReset, this, &BoundGrid::showRows);
     connect(m_data, &DataControl::dataError, this, [this](const EngineError &e) { emit dataError(StoreRefused, e); });

@@ -15,13 +15,29 @@ void DataControl::setRecordSource(const QString &table, const QString &condition
                                   const QString &order)
 {
     m_table = table;
+    m_query.clear();
     m_condition = condition;
     m_params = params;
     m_order = order;
 }
 
+void DataControl::setQuerySource(const QString &sql, const QVariantList &params)
+{
+    m_table.clear();
+    m_query = sql;
+    m_params = params;
+}
+
 void DataControl::refresh()
 {
+    if (isReadOnly()) {
+        m_rows = database().query(m_query, m_params);
+        m_rowIds.clear();
+        m_current = m_rows.isEmpty() ? -1 : 0;
+        cancelUpdate();
+        emit rowsReset();
+        return;
+    }
     QString sql = "SELECT rowid, * FROM [" + m_table + "]";
     if (!m_condition.isEmpty())
         sql += " WHERE " + m_condition;
@@ -85,6 +101,10 @@ void DataControl::setValue(const QString &field, const QVariant &value)
 
 bool DataControl::update()
 {
+    if (isReadOnly()) {
+        emit dataError(EngineError(ErrorNumber::ReadOnly, "Cannot update. Database or object is read-only."));
+        return false;
+    }
     try {
         if (m_mode == Mode::Editing && !m_changes.isEmpty()) {
             QStringList assignments;

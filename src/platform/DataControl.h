@@ -22,6 +22,9 @@ public:
     // order; an empty condition or order takes every row in the table's order.
     void setRecordSource(const QString &table, const QString &condition = {}, const QVariantList &params = {},
                          const QString &order = {});
+    // Rows that no single table holds (a join): read only.
+    void setQuerySource(const QString &sql, const QVariantList &params);
+    bool isReadOnly() const { return m_table.isEmpty(); }
     // Re-reads the rows and makes the first one current; throws EngineError
     // when the connection or the query fails.
     void refresh();
@@ -62,6 +65,7 @@ private:
 
     const Database *m_db = nullptr;
     QString m_table;
+    QString m_query;
     QString m_condition;
     QVariantList m_params;
     QString m_order;

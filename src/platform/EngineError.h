@@ -26,6 +26,7 @@ constexpr int InvalidPropertyValue = 380;
 constexpr int InvalidPicture = 481;
 constexpr int NoCurrentRecord = 3021;
 constexpr int DuplicateValue = 3022;
+constexpr int ReadOnly = 3027;
 constexpr int FileNotFoundByEngine = 3024;
 constexpr int FileLocked = 3050;
 constexpr int FieldTooSmall = 3163;
