@@ -729,6 +729,32 @@ private slots:
         QTRY_COMPARE(QApplication::activeWindow(), move);
         QCOMPARE(boxes.texts(), QStringList());
     }
+
+    void windowWhoseRowsCannotBeReadDoesNotOpen_data()
+    {
+        QTest::addColumn<bool>("fromMenu");
+        QTest::newRow("Setup Objects") << true;
+        QTest::newRow("Object Activities") << false;
+    }
+
+    void windowWhoseRowsCannotBeReadDoesNotOpen()
+    {
+        QFETCH(bool, fromMenu);
+        MainWindowFixture f;
+        frmMain *w = openWithPastures(f);
+        DB.close();
+        ModalBoxes boxes;
+        boxes.press(QMessageBox::Ok);
+        if (fromMenu)
+            w->findChild<QAction *>("mnuObjects")->trigger();
+        else
+            f.press("Objects Activities");
+        QCOMPARE(boxes.texts(), QStringList{"Object invalid or no longer set."});
+        QVERIFY(!tool(fromMenu ? "frmObjects" : "frmObject_Act"));
+        QCOMPARE(CurrentAction, QString("NONE"));
+        QVERIFY(!f.button("Objects Activities")->isChecked());
+        QVERIFY(w->isVisible());
+    }
 };
 
 VERDANTA_TEST(ButtonBar)
