@@ -5,6 +5,8 @@
 #include "platform/Database.h"
 #include "platform/Fonts.h"
 
+#include "RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -15,9 +17,6 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
-#include <cstdio>
-#include <map>
-#include <string>
 
 namespace {
 
@@ -76,31 +75,6 @@ void ChangeMap(benchmark::State &state)
 BENCHMARK(DecodeWithImageReader)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ChangeMap)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Prints the usual table, then each figure beside its reference.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    RatioReporter() : ConsoleReporter(OO_None) {}
-
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs)
-            m_ms[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        const double reference = m_ms["DecodeWithImageReader"], measured = m_ms["ChangeMap"];
-        std::printf("\nChangeMap %.1f ms  |  reference: image reader decode %.1f ms  |  ratio %.2f (aim: 1.5 or less)\n",
-                    measured, reference, reference > 0 ? measured / reference : 0.0);
-    }
-
-private:
-    std::map<std::string, double> m_ms;
-};
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -132,7 +106,7 @@ int main(int argc, char *argv[])
     Window->show();
 
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    RatioReporter reporter({{"ChangeMap", "ChangeMap", "DecodeWithImageReader", "image reader decode", 1.5}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     delete Window;

@@ -5,6 +5,8 @@
 #include "startup/Globals.h"
 #include "platform/Database.h"
 
+#include "RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -14,7 +16,6 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -178,38 +179,16 @@ void SummaryFiguresOfOnePasture(benchmark::State &state)
 BENCHMARK(RawAggregates)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(SummaryFiguresOfOnePasture)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Prints the usual table, then the figures beside their reference.
-class RatioReporter : public benchmark::ConsoleReporter
+void printFigures()
 {
-public:
-    RatioReporter() : ConsoleReporter(OO_None) {}
-
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs)
-            m_ms[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        const Figures ours = summaryFigures(), raw = rawFigures();
-        std::printf("\nFigures of pasture %lld   summary  |  raw SQLite\n", Pasture);
-        std::printf("  animal types in the grid  %10.0f  |  %10.0f\n", ours.animalTypes, raw.animalTypes);
-        std::printf("  current animal units      %10.2f  |  %10.2f\n", ours.units, raw.units);
-        std::printf("  capacity                  %10.2f  |  %10.2f\n", ours.capacity, raw.capacity);
-        std::printf("  AUMs season to date       %10.2f  |  %10.2f\n", ours.toDate, raw.toDate);
-        std::printf("  AUMs per day              %10.2f  |  %10.2f\n", ours.perDay, raw.perDay);
-        const double reference = m_ms["RawAggregates"], measured = m_ms["SummaryFiguresOfOnePasture"];
-        std::printf("\nSummary figures %.3f ms  |  reference: the same aggregates through SQLite's C API %.3f ms  "
-                    "|  ratio %.2f (aim: 1.5 or less)\n",
-                    measured, reference, reference > 0 ? measured / reference : 0.0);
-    }
-
-private:
-    std::map<std::string, double> m_ms;
-};
+    const Figures ours = summaryFigures(), raw = rawFigures();
+    std::printf("\nFigures of pasture %lld   summary  |  raw SQLite\n", Pasture);
+    std::printf("  animal types in the grid  %10.0f  |  %10.0f\n", ours.animalTypes, raw.animalTypes);
+    std::printf("  current animal units      %10.2f  |  %10.2f\n", ours.units, raw.units);
+    std::printf("  capacity                  %10.2f  |  %10.2f\n", ours.capacity, raw.capacity);
+    std::printf("  AUMs season to date       %10.2f  |  %10.2f\n", ours.toDate, raw.toDate);
+    std::printf("  AUMs per day              %10.2f  |  %10.2f\n", ours.perDay, raw.perDay);
+}
 
 } // namespace
 
@@ -225,10 +204,12 @@ int main(int argc, char *argv[])
     if (sqlite3_open_v2(DBPath.toUtf8().constData(), &Raw, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
         return 1;
     fill();
-    DB = Database::open(DBPath);
+    DB = Database::open(DBPath, MainDatabaseKind);
 
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    RatioReporter reporter({{"SummaryFiguresOfOnePasture", "Summary figures", "RawAggregates",
+                             "the same aggregates through SQLite's C API", 1.5}},
+                           printFigures);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     DB.close();

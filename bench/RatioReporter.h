@@ -1,0 +1,55 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+// Prints the usual table, then each figure beside its reference measured in
+// the same run. Every benchmark reports in milliseconds.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    struct Pair
+    {
+        std::string measured, measuredLabel;
+        std::string reference, referenceLabel;
+        // The ratio aimed at; 0 where none is set.
+        double aim = 0;
+    };
+
+    explicit RatioReporter(std::vector<Pair> pairs, std::function<void()> details = {})
+        : ConsoleReporter(OO_None), m_pairs(std::move(pairs)), m_details(std::move(details))
+    {
+    }
+
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs)
+            m_ms[run.run_name.function_name] = run.GetAdjustedRealTime();
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        if (m_details)
+            m_details();
+        for (const Pair &p : m_pairs) {
+            const double measured = m_ms[p.measured], reference = m_ms[p.reference];
+            std::printf("\n%s %.3f ms  |  reference: %s %.3f ms  |  ratio %.2f", p.measuredLabel.c_str(), measured,
+                        p.referenceLabel.c_str(), reference, reference > 0 ? measured / reference : 0.0);
+            if (p.aim > 0)
+                std::printf(" (aim: %.1f or less)", p.aim);
+            std::printf("\n");
+        }
+    }
+
+private:
+    std::vector<Pair> m_pairs;
+    std::function<void()> m_details;
+    std::map<std::string, double> m_ms;
+};
