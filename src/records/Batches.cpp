@@ -2,11 +2,13 @@
 
 #include "startup/Globals.h"
 #include "platform/EngineError.h"
+#include "platform/NumberText.h"
 #include "platform/UnboundGrid.h"
 #include "windowkit/ToolWindow.h"
 
 #include <QCoreApplication>
-#include <QLocale>
+
+#include <cmath>
 
 namespace {
 
@@ -14,21 +16,23 @@ namespace {
 constexpr qint64 MaxAmount = 32767;
 
 // An amount as the farmer typed it: a whole number of head, none below 0.
-bool readAmount(const QString &text, qint64 &amount)
+std::optional<double> readAmount(const QString &text)
 {
-    bool ok = false;
-    const double value = QLocale().toDouble(text.trimmed(), &ok);
-    if (!ok || value < 0 || value != double(qint64(value)))
-        return false;
-    amount = qint64(value);
-    return true;
+    const std::optional<double> value = readNumber(text);
+    if (!value || *value < 0 || std::floor(*value) != *value)
+        return std::nullopt;
+    return value;
+}
+
+// Only checked amounts are committed, so what does not read is none.
+qint64 amountOf(const QString &text)
+{
+    return qint64(readAmount(text).value_or(0));
 }
 
 qint64 amountOf(const UnboundGrid *grid)
 {
-    qint64 amount = 0;
-    readAmount(grid->cellText(CountColumn::Move), amount);
-    return amount;
+    return amountOf(grid->cellText(CountColumn::Move));
 }
 
 // Visits every row from the first; nothing when the first row has no type.
@@ -51,11 +55,8 @@ qint64 otherAmounts(const UnboundGrid *grid)
     qint64 total = 0;
     const QAbstractItemModel *rows = grid->model();
     for (int row = 0; row < rows->rowCount(); ++row)
-        if (row != grid->currentRowIndex()) {
-            qint64 amount = 0;
-            readAmount(rows->index(row, CountColumn::Move).data().toString(), amount);
-            total += amount;
-        }
+        if (row != grid->currentRowIndex())
+            total += amountOf(rows->index(row, CountColumn::Move).data().toString());
     return total;
 }
 
@@ -132,13 +133,13 @@ void CheckAmountCell(UnboundGrid *grid, ToolWindow *window, bool &cancel, bool &
         grid->setCellText(CountColumn::Move, "0");
         return;
     }
-    qint64 amount = 0;
+    const std::optional<double> amount = readAmount(text);
     QString refusal;
-    if (!readAmount(text, amount))
+    if (!amount)
         refusal = "You must enter a valid number!";
-    else if (amount > grid->cellText(CountColumn::Count).toLongLong())
+    else if (*amount > grid->cellText(CountColumn::Count).toDouble())
         refusal = "You cannot enter a number greater than the count in the pasture!";
-    else if (amount + otherAmounts(grid) > MaxAmount)
+    else if (*amount + otherAmounts(grid) > MaxAmount)
         refusal = "You cannot move or remove more than 32,767 animals at once!";
     if (refusal.isEmpty())
         return;

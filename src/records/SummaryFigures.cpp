@@ -1,6 +1,6 @@
 #include "records/SummaryFigures.h"
 
-#include <QLocale>
+#include "platform/NumberText.h"
 
 #include <cmath>
 
@@ -8,12 +8,6 @@ namespace SummaryFigures {
 
 namespace {
 
-QLocale numberForm()
-{
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale;
-}
 
 std::optional<double> sum(const Row &row)
 {
@@ -85,7 +79,7 @@ QString stockingRate(const QString &shownAnimalUnits, std::optional<double> size
         return EmptyFigure;
     // The fixed "0.00" of an empty sum may not read in the user's number
     // form; it reads as 0 all the same.
-    return format(numberForm().toDouble(shownAnimalUnits) / *size);
+    return format(readNumber(shownAnimalUnits).value_or(0) / *size);
 }
 
 std::optional<qint64> daysToOut(double aumsLeft, double aumsPerDay)
@@ -98,7 +92,7 @@ std::optional<qint64> daysToOut(double aumsLeft, double aumsPerDay)
 
 QString format(double value)
 {
-    return numberForm().toString(value, 'f', 2);
+    return twoDecimals(value);
 }
 
 } // namespace SummaryFigures

@@ -6,13 +6,13 @@
 #include "platform/DataControl.h"
 #include "platform/DateTimePicker.h"
 #include "platform/EngineError.h"
+#include "platform/NumberText.h"
 #include "platform/WindowGeometry.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 
 namespace {
@@ -83,16 +83,15 @@ bool frmAddAnimals::eventFilter(QObject *watched, QEvent *event)
 
 QString frmAddAnimals::checkCount(qint64 &count) const
 {
-    bool ok = false;
-    const double value = QLocale().toDouble(txtCount->text().trimmed(), &ok);
-    if (!ok)
+    const std::optional<double> value = readNumber(txtCount->text());
+    if (!value)
         return "Count must be a valid number!";
-    if (value > MaxCount)
+    if (*value > MaxCount)
         return "Count cannot be greater than 1,000,000.";
     // The batch's count is a whole number, and what the field cannot hold is no count.
-    if (value < double(INT_MIN) || value != double(qint64(value)))
+    if (*value < double(INT_MIN) || *value != double(qint64(*value)))
         return "Count must be a valid number!";
-    count = qint64(value);
+    count = qint64(*value);
     return {};
 }
 
