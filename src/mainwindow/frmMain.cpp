@@ -7,6 +7,7 @@
 
 #include "helpsystem/frmHelp.h"
 #include "records/frmAddAnimals.h"
+#include "records/frmAnimalTypes.h"
 #include "records/frmObject_Act.h"
 #include "records/frmObjects.h"
 #include "records/frmObservations.h"
@@ -259,7 +260,8 @@ void frmMain::createMenus()
     addItem(mnuReports, "mnuPastureComparison", "Pasture &Comparison");
 
     QMenu *mnuOptions = addMenu("mnuOptions", "&Options");
-    addItem(mnuOptions, "mnuAnimalTypes", "Setup &Animal Types");
+    connect(addItem(mnuOptions, "mnuAnimalTypes", "Setup &Animal Types"), &QAction::triggered, this,
+            &frmMain::mnuAnimalTypes_Click);
     addItem(mnuOptions, "mnuObservationTypes", "Setup &Observation Types");
     addItem(mnuOptions, "mnuObjectTypes", "Setup O&bject Types");
     connect(addItem(mnuOptions, "mnuObjects", "&Setup Objects"), &QAction::triggered, this, [this] {
@@ -418,6 +420,18 @@ void frmMain::mnuSettings_Click()
     settings.exec();
     setScreenPointer(Qt::ArrowCursor);
     setFramesVisible(ShowBorders);
+}
+
+void frmMain::mnuAnimalTypes_Click()
+{
+    HideForms();
+    CurrentAction = QStringLiteral("NONE");
+    try {
+        frmAnimalTypes types(this);
+        types.exec();
+    } catch (const EngineError &e) {
+        MsgBox(this, e.text());
+    }
 }
 
 void frmMain::mnuAbout_Click()

@@ -104,6 +104,7 @@ private:
     bool copyChosenPicture(const QString &chosen, QString &target);
     void askMapName(const QString &pictureName);
     void mnuSettings_Click();
+    void mnuAnimalTypes_Click();
     void mnuAbout_Click();
 
     void lbl1_Click(int index);

@@ -82,10 +82,12 @@ void BoundGrid::currentChanged(const QModelIndex &current, const QModelIndex &pr
     QTableView::currentChanged(current, previous);
     if (m_showing || !current.isValid())
         return;
-    if (m_pendingRow >= 0 && previous.row() == m_pendingRow && current.row() != m_pendingRow
-        && !storePendingEdit()) {
-        setCurrentIndex(m_model->index(m_pendingRow, previous.column()));
-        return;
+    if (m_pendingRow >= 0 && previous.row() == m_pendingRow && current.row() != m_pendingRow) {
+        m_refusedColumn = -1;
+        if (!storePendingEdit()) {
+            setCurrentIndex(m_model->index(m_pendingRow, m_refusedColumn >= 0 ? m_refusedColumn : previous.column()));
+            return;
+        }
     }
     m_data->setCurrentRow(isNewRow(current.row()) ? -1 : current.row());
 }
@@ -125,8 +127,46 @@ void BoundGrid::showRow(int row)
 {
     const QScopedValueRollback showing(m_showing, true);
     const Row stored = isNewRow(row) ? Row() : m_data->rows()[row];
+    for (int column = 0; column < m_columns.size(); ++column) {
+        const BoundColumn &c = m_columns[column];
+        const QVariant value = stored.value(c.field);
+        m_model->item(row, column)->setText(c.show && !value.isNull() ? c.show(value) : value.toString());
+    }
+}
+
+int BoundGrid::columnOf(const QString &field) const
+{
     for (int column = 0; column < m_columns.size(); ++column)
-        m_model->item(row, column)->setText(stored.value(m_columns[column].field).toString());
+        if (m_columns[column].field.compare(field, Qt::CaseInsensitive) == 0)
+            return column;
+    return -1;
+}
+
+int BoundGrid::editedRow() const
+{
+    return m_pendingRow >= 0 ? m_pendingRow : currentIndex().row();
+}
+
+QString BoundGrid::columnText(const QString &field) const
+{
+    const QStandardItem *item = m_model->item(editedRow(), columnOf(field));
+    return item ? item->text() : QString();
+}
+
+void BoundGrid::setColumnText(const QString &field, const QString &text)
+{
+    const int column = columnOf(field);
+    if (QStandardItem *item = m_model->item(editedRow(), column)) {
+        item->setText(text);
+        m_editedColumns.insert(column);
+    }
+}
+
+void BoundGrid::setCurrentColumn(const QString &field)
+{
+    m_refusedColumn = columnOf(field);
+    if (m_refusedColumn >= 0 && editedRow() >= 0 && editedRow() == currentIndex().row())
+        setCurrentIndex(m_model->index(editedRow(), m_refusedColumn));
 }
 
 void BoundGrid::appendEmptyRow()

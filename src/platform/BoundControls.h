@@ -9,13 +9,14 @@
 class DataControl;
 class QStandardItemModel;
 
-// A column of a bound grid or list: its heading, the field it shows, and
-// whether it is shown.
+// A column of a bound grid or list: its heading, the field it shows, whether
+// it is shown, and how a stored value reads in it (as stored when not given).
 struct BoundColumn
 {
     QString heading;
     QString field;
     bool visible = true;
+    QString (*show)(const QVariant &value) = nullptr;
 };
 
 // A grid bound to a data control (SSDBGrid): one row per row of the control,
@@ -41,6 +42,14 @@ public:
     // Deletes the current row (also by the Delete key).
     void deleteCurrentRow();
 
+    // The text of a field's column in the row being stored, or else in the
+    // current row; what the window checks before a row is written.
+    QString columnText(const QString &field) const;
+    // Replaces that text in the row being stored: it is written as replaced.
+    void setColumnText(const QString &field, const QString &text);
+    // Moves the current cell to the field's column, as a refused cell asks.
+    void setCurrentColumn(const QString &field);
+
 signals:
     // The first change in the empty bottom row starts a new row.
     void beforeInsert();
@@ -64,6 +73,8 @@ private:
     void commitOpenEditor();
     bool isNewRow(int row) const;
     QVariant cellValue(int row, int column) const;
+    int columnOf(const QString &field) const;
+    int editedRow() const;
 
     DataControl *m_data;
     QList<BoundColumn> m_columns;
@@ -71,6 +82,7 @@ private:
     bool m_allowAddNew = false;
     bool m_showing = false;
     int m_pendingRow = -1;
+    int m_refusedColumn = -1;
     QSet<int> m_editedColumns;
 };
 

@@ -1,0 +1,62 @@
+#include "records/frmAnimalTypes.h"
+
+#include "startup/Globals.h"
+#include "platform/DataControl.h"
+#include "platform/NumberText.h"
+
+namespace {
+
+constexpr int MaxName = 15;
+
+QString twoDecimalsOf(const QVariant &value) { return twoDecimals(value.toDouble()); }
+
+} // namespace
+
+frmAnimalTypes::frmAnimalTypes(QWidget *parent) : SetupList("frmAnimalTypes", "Setup Animal Types", parent)
+{
+    bind("Animal Types", "tblAnimal_Type", "Name",
+         {{"Name", "Name"}, {"Unit", "Unit", true, twoDecimalsOf}, {"Index", "Index", false}});
+    connect(SSGrid1, &BoundGrid::beforeUpdate, this, &frmAnimalTypes::SSGrid1_BeforeUpdate);
+    connect(SSGrid1, &BoundGrid::beforeDelete, this, &frmAnimalTypes::SSGrid1_BeforeDelete);
+    connect(SSGrid1, &BoundGrid::dataError, this, [this](int code, const EngineError &) { SSGrid1_Error(code); });
+}
+
+void frmAnimalTypes::SSGrid1_BeforeUpdate(bool &cancel)
+{
+    if (Deleting)
+        return;
+    if (SSGrid1->columnText("Name").size() > MaxName) {
+        message("Name cannot be more than 15 characters long!", QMessageBox::Warning);
+        SSGrid1->setCurrentColumn("Name");
+        cancel = true;
+    }
+    // The unit is checked even after the name was refused, so both are told at once.
+    const std::optional<double> unit = readNumber(SSGrid1->columnText("Unit"));
+    if (!unit) {
+        message("You must enter a number!", QMessageBox::Warning);
+        SSGrid1->setCurrentColumn("Unit");
+        cancel = true;
+        return;
+    }
+    SSGrid1->setColumnText("Unit", twoDecimals(*unit));
+}
+
+void frmAnimalTypes::SSGrid1_BeforeDelete(bool &cancel)
+{
+    const QVariant type = Data1->value("Index");
+    if (!type.isNull() && DB.first("SELECT COUNT(*) AS Uses FROM tblMovement WHERE AnimalTypeIndex = ?", {type})
+                                  .value("Uses")
+                                  .toLongLong() > 0) {
+        message("The animal type cannot be deleted because it is currently in use.", QMessageBox::Warning);
+        cancel = true;
+        return;
+    }
+    Deleting = true;
+}
+
+void frmAnimalTypes::SSGrid1_Error(int code)
+{
+    if (code == BoundGrid::StoreRefused)
+        message("You cannot use that name because it would create a duplicate.  Try again.",
+                QMessageBox::Information);
+}

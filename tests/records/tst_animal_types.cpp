@@ -1,0 +1,225 @@
+#include "MainWindowFixture.h"
+#include "ModalBoxes.h"
+#include "RecordsFixture.h"
+#include "TestRegistry.h"
+
+#include "mainwindow/frmMain.h"
+#include "platform/BoundControls.h"
+#include "platform/Twips.h"
+#include "platform/WindowGeometry.h"
+#include "startup/Globals.h"
+#include "windowkit/SharedState.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QTest>
+
+namespace {
+
+// The animal types list opened from the Options menu; each turn acts on the
+// open list, and the boxes it raises take the answers queued after it.
+struct TypesList
+{
+    MainWindowFixture f;
+    ModalBoxes boxes;
+
+    TypesList() { f.open(); }
+
+    TypesList &turn(std::function<void(QDialog *, BoundGrid *)> action)
+    {
+        boxes.handle([action](QWidget *w) {
+            auto *list = qobject_cast<QDialog *>(w);
+            QVERIFY2(list && list->objectName() == "frmAnimalTypes", "the animal types list was expected");
+            action(list, list->findChild<BoundGrid *>("SSGrid1"));
+        });
+        return *this;
+    }
+    TypesList &ok()
+    {
+        boxes.press(QMessageBox::Ok);
+        return *this;
+    }
+    TypesList &close()
+    {
+        return turn([](QDialog *list, BoundGrid *) { list->close(); });
+    }
+    void open() { f.window()->findChild<QAction *>("mnuAnimalTypes")->trigger(); }
+};
+
+// Types a new type in the empty bottom row and stores it.
+void addType(BoundGrid *grid, const QString &name, const QString &unit)
+{
+    const int row = grid->model()->rowCount() - 1;
+    typeCell(grid, row, 0, name);
+    typeCell(grid, row, 1, unit);
+    grid->storePendingEdit();
+}
+
+QStringList storedTypes()
+{
+    QStringList types;
+    for (const Row &row : DB.query("SELECT Name, Unit FROM tblAnimal_Type ORDER BY Name"))
+        types << row.value("Name").toString() + "=" + row.value("Unit").toString();
+    return types;
+}
+
+} // namespace
+
+class AnimalTypes : public QObject
+{
+    Q_OBJECT
+private slots:
+    void opensModalCentredFromTheMenu()
+    {
+        TypesList t;
+        DB.insert("tblAnimal_Type", {"Name", "Unit"}, {"Cow", 1.0});
+        t.f.press("Add");
+        QSize size;
+        QStringList shown;
+        t.turn([&](QDialog *list, BoundGrid *grid) {
+             size = outerSizeTwips(list);
+             shown = {cellOf(grid, 0, 0), cellOf(grid, 0, 1)};
+             QVERIFY(list->isModal());
+             QCOMPARE(list->windowTitle(), QString("Setup Animal Types"));
+         }).close();
+        t.open();
+        QVERIFY(t.boxes.allAnswered());
+        QCOMPARE(size, QSize(3240, 4260));
+        QCOMPARE(shown, (QStringList{"Cow", "1.00"}));
+        QCOMPARE(CurrentAction, QString("NONE"));
+        QVERIFY(!t.f.window()->toolWindow("frmAddAnimals"));
+    }
+
+    void unitIsWrittenWithTwoDecimals_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("a whole number") << "1" << "1.00";
+        QTest::newRow("a fraction") << "1234.5" << "1234.50";
+        QTest::newRow("below zero") << "-0.25" << "-0.25";
+    }
+
+    void unitIsWrittenWithTwoDecimals()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        TypesList t;
+        QString cell;
+        t.turn([&](QDialog *, BoundGrid *grid) {
+             addType(grid, "Cow", typed);
+             cell = cellOf(grid, 0, 1);
+         }).close();
+        t.open();
+        QVERIFY(t.boxes.allAnswered());
+        QCOMPARE(t.boxes.unexpected(), 0);
+        QCOMPARE(cell, shown);
+        QCOMPARE(DB.first("SELECT Unit FROM tblAnimal_Type").value("Unit").toDouble(), shown.toDouble());
+    }
+
+    void refusedRowsStayUnwritten_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("16-character name") << "Sixteen chars ok" << "1"
+                                           << QStringList{"Name cannot be more than 15 characters long!"};
+        QTest::newRow("16-character name and no unit")
+            << "Sixteen chars ok" << ""
+            << QStringList{"Name cannot be more than 15 characters long!", "You must enter a number!"};
+        QTest::newRow("letters for a unit") << "Cow" << "one" << QStringList{"You must enter a number!"};
+        QTest::newRow("a duplicate in other letters")
+            << "BULL" << "1.5" << QStringList{"You cannot use that name because it would create a duplicate.  Try again."};
+    }
+
+    void refusedRowsStayUnwritten()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, unit);
+        QFETCH(QStringList, messages);
+        TypesList t;
+        DB.insert("tblAnimal_Type", {"Name", "Unit"}, {"Bull", 1.5});
+        QString kept;
+        t.turn([&](QDialog *, BoundGrid *grid) { addType(grid, name, unit); });
+        for (int i = 0; i < messages.size(); ++i)
+            t.ok();
+        t.turn([&](QDialog *, BoundGrid *grid) { kept = cellOf(grid, 1, 0); });
+        // The refused row is dropped when the list closes.
+        t.boxes.handle([](QWidget *list) { static_cast<QDialog *>(list)->reject(); });
+        for (int i = 0; i < messages.size(); ++i)
+            t.ok();
+        t.open();
+        QVERIFY(t.boxes.allAnswered());
+        QCOMPARE(t.boxes.texts().mid(1, messages.size()), messages);
+        QCOMPARE(kept, name);
+        QCOMPARE(storedTypes(), QStringList{"Bull=1.5"});
+    }
+
+    void typeInUseIsNotDeleted()
+    {
+        TwoPastures p;
+        const qint64 closed = p.batch(p.north, p.calves, 5, QDateTime::currentDateTime().addDays(-3));
+        DB.execute("UPDATE tblMovement SET DateOut = ? WHERE [Index] = ?",
+                   {toDbDateTime(QDateTime::currentDateTime()), closed});
+        DB.insert("tblAnimal_Type", {"Name", "Unit"}, {"Goat", 0.2});
+        ModalBoxes boxes;
+        boxes.handle([](QWidget *w) {
+            auto *grid = w->findChild<BoundGrid *>("SSGrid1");
+            // Calf, Cow, Goat: the calf has a closed batch, the goat none.
+            grid->setCurrentIndex(grid->model()->index(0, 0));
+            grid->deleteCurrentRow();
+        });
+        boxes.press(QMessageBox::Ok);
+        boxes.handle([](QWidget *w) {
+            auto *grid = w->findChild<BoundGrid *>("SSGrid1");
+            grid->setCurrentIndex(grid->model()->index(2, 0));
+            grid->deleteCurrentRow();
+            // After the deletes the next edit is checked again.
+            typeCell(grid, 0, 1, "half");
+            grid->storePendingEdit();
+        });
+        boxes.press(QMessageBox::Ok);
+        boxes.handle([](QWidget *w) { static_cast<QDialog *>(w)->reject(); });
+        boxes.press(QMessageBox::Ok);
+        p.f.window()->findChild<QAction *>("mnuAnimalTypes")->trigger();
+        QVERIFY(boxes.allAnswered());
+        QCOMPARE(boxes.texts().mid(1, 1), QStringList{"The animal type cannot be deleted because it is currently in use."});
+        QCOMPARE(boxes.texts().value(3), QString("You must enter a number!"));
+        QCOMPARE(storedTypes(), (QStringList{"Calf=0.5", "Cow=1"}));
+    }
+
+    void pendingRowIsStoredOnClosing()
+    {
+        TypesList t;
+        t.turn([](QDialog *list, BoundGrid *grid) {
+            const int row = grid->model()->rowCount() - 1;
+            typeCell(grid, row, 0, "Ewe's lamb");
+            typeCell(grid, row, 1, "0.3");
+            list->close();
+        });
+        t.open();
+        QVERIFY(t.boxes.allAnswered());
+        QCOMPARE(storedTypes(), QStringList{"Ewe's lamb=0.3"});
+    }
+
+    void gridFollowsTheWindowSize()
+    {
+        TypesList t;
+        QSize grown, grownExpected, shrunk, shrunkExpected;
+        t.turn([&](QDialog *list, BoundGrid *grid) {
+             setOuterSizeTwips(list, {4000, 5000});
+             grown = grid->parentWidget()->size();
+             const QSize large = outerSizeTwips(list);
+             grownExpected = QSize(Twips::toPx(large.width() - 125), Twips::toPx(large.height() - 400));
+             setOuterSizeTwips(list, {3000, 300});
+             shrunk = grid->parentWidget()->size();
+             // Too low for the grid: its height stays, its width still follows.
+             shrunkExpected = QSize(Twips::toPx(outerSizeTwips(list).width() - 125), grown.height());
+         }).close();
+        t.open();
+        QCOMPARE(grown, grownExpected);
+        QCOMPARE(shrunk, shrunkExpected);
+    }
+};
+
+VERDANTA_TEST(AnimalTypes)
+#include "tst_animal_types.moc"
