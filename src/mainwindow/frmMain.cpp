@@ -7,6 +7,7 @@
 
 #include "helpsystem/frmHelp.h"
 #include "records/frmAddAnimals.h"
+#include "records/TypeList.h"
 #include "records/frmAnimalTypes.h"
 #include "records/frmObject_Act.h"
 #include "records/frmObjects.h"
@@ -138,6 +139,21 @@ int toWholeNumber(const QString &text)
 
 } // namespace
 
+// A setup list opens once the tool windows are closed; one whose rows cannot
+// be read does not open, and the farmer is told why.
+template <typename List>
+void frmMain::openSetupList()
+{
+    HideForms();
+    CurrentAction = QStringLiteral("NONE");
+    try {
+        List list(this);
+        list.exec();
+    } catch (const EngineError &e) {
+        MsgBox(this, e.text());
+    }
+}
+
 frmMain::frmMain()
 {
     setObjectName("frmMain");
@@ -261,9 +277,11 @@ void frmMain::createMenus()
 
     QMenu *mnuOptions = addMenu("mnuOptions", "&Options");
     connect(addItem(mnuOptions, "mnuAnimalTypes", "Setup &Animal Types"), &QAction::triggered, this,
-            &frmMain::mnuAnimalTypes_Click);
-    addItem(mnuOptions, "mnuObservationTypes", "Setup &Observation Types");
-    addItem(mnuOptions, "mnuObjectTypes", "Setup O&bject Types");
+            [this] { openSetupList<frmAnimalTypes>(); });
+    connect(addItem(mnuOptions, "mnuObservationTypes", "Setup &Observation Types"), &QAction::triggered, this,
+            [this] { openSetupList<frmObservationTypes>(); });
+    connect(addItem(mnuOptions, "mnuObjectTypes", "Setup O&bject Types"), &QAction::triggered, this,
+            [this] { openSetupList<frmObjectTypes>(); });
     connect(addItem(mnuOptions, "mnuObjects", "&Setup Objects"), &QAction::triggered, this, [this] {
         HideForms();
         if (openToolWindow("frmObjects"))
@@ -420,18 +438,6 @@ void frmMain::mnuSettings_Click()
     settings.exec();
     setScreenPointer(Qt::ArrowCursor);
     setFramesVisible(ShowBorders);
-}
-
-void frmMain::mnuAnimalTypes_Click()
-{
-    HideForms();
-    CurrentAction = QStringLiteral("NONE");
-    try {
-        frmAnimalTypes types(this);
-        types.exec();
-    } catch (const EngineError &e) {
-        MsgBox(this, e.text());
-    }
 }
 
 void frmMain::mnuAbout_Click()

@@ -104,7 +104,8 @@ private:
     bool copyChosenPicture(const QString &chosen, QString &target);
     void askMapName(const QString &pictureName);
     void mnuSettings_Click();
-    void mnuAnimalTypes_Click();
+    template <typename List>
+    void openSetupList();
     void mnuAbout_Click();
 
     void lbl1_Click(int index);
