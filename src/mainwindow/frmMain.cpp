@@ -7,6 +7,7 @@
 
 #include "helpsystem/frmHelp.h"
 #include "records/frmAddAnimals.h"
+#include "records/frmMovement2.h"
 #include "records/frmObject_Act.h"
 #include "records/frmObjects.h"
 #include "records/frmObservations.h"
@@ -353,6 +354,7 @@ void frmMain::runLoadSteps()
     });
     stepOf([this] {
         Timer1->stop();
+        frmMovement2::forgetChoice();
         Busy = false;
         HotspotCount = 0;
         CurrentAction = QStringLiteral("NONE");
@@ -524,6 +526,8 @@ ToolWindow *frmMain::createToolWindow(const QString &name)
         return new frmObjects(this);
     if (name == "frmPastureInfo")
         return new frmPastureInfo(this);
+    if (name == "frmMovement2")
+        return new frmMovement2(this);
     if (name == "frmRemoveAnimals")
         return new frmRemoveAnimals(this);
     if (name == "frmSummary")
