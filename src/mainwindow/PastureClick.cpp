@@ -1,6 +1,7 @@
 #include "mainwindow/MapWidgets.h"
 #include "mainwindow/frmMain.h"
 #include "windowkit/ToolWindow.h"
+#include "records/frmMovement2.h"
 #include "records/frmSummary.h"
 
 #include "startup/Globals.h"
@@ -115,6 +116,10 @@ int frmMain::hitHotspot(QPointF p) const
 
 void frmMain::dispatchPastureClick(int i)
 {
+    if (CurrentAction == "Move") {
+        ChoosePastureMovements(i);
+        return;
+    }
     if (CurrentAction == "Remove") {
         ChoosePastureRemove(i);
         return;
@@ -139,6 +144,15 @@ void frmMain::dispatchPastureClick(int i)
 PastureKeyLookup frmMain::keyOf(int boxIndex)
 {
     return [this, boxIndex] { return GetPastureIndex(boxIndex); };
+}
+
+void frmMain::ChoosePastureMovements(int index)
+{
+    const frmMovement2::End end = frmMovement2::nextEnd();
+    if (AppMode != "Independent")
+        return;
+    if (auto *move = qobject_cast<frmMovement2 *>(toolWindow("frmMovement2")))
+        move->choosePasture(end, lbl1[index]->text(), keyOf(index));
 }
 
 void frmMain::ChoosePastureRemove(int boxIndex)

@@ -9,6 +9,7 @@
 #include "records/frmAddAnimals.h"
 #include "records/TypeList.h"
 #include "records/frmAnimalTypes.h"
+#include "records/frmMovement2.h"
 #include "records/frmObject_Act.h"
 #include "records/frmObjects.h"
 #include "records/frmObservations.h"
@@ -373,6 +374,7 @@ void frmMain::runLoadSteps()
     });
     stepOf([this] {
         Timer1->stop();
+        frmMovement2::forgetChoice();
         Busy = false;
         HotspotCount = 0;
         CurrentAction = QStringLiteral("NONE");
@@ -544,6 +546,8 @@ ToolWindow *frmMain::createToolWindow(const QString &name)
         return new frmObjects(this);
     if (name == "frmPastureInfo")
         return new frmPastureInfo(this);
+    if (name == "frmMovement2")
+        return new frmMovement2(this);
     if (name == "frmRemoveAnimals")
         return new frmRemoveAnimals(this);
     if (name == "frmSummary")

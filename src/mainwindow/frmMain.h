@@ -49,6 +49,8 @@ public:
     bool CheckRectIntersect(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) const;
     // The pasture key of a hotspot of the map on screen.
     QString GetPastureIndex(int boxIndex);
+    // The pasture clicked while moving animals: the source or the target.
+    void ChoosePastureMovements(int index);
     // The pasture clicked while removing animals.
     void ChoosePastureRemove(int boxIndex);
     // Fills the open summary window with the pasture of that hotspot.

@@ -4,26 +4,28 @@
 
 #include <QLabel>
 
-PastureFields addPastureFields(QWidget *window, int left, int top)
+PastureFields addPastureFields(QWidget *window, int left, int top, const QString &end)
 {
-    auto *heading = new QLabel("Pasture:", window);
+    const QString pasture = end.isEmpty() ? QStringLiteral("Pasture") : "Pasture " + end;
+    auto *heading = new QLabel(pasture + ":", window);
     QFont underlined = heading->font();
     underlined.setUnderline(true);
     heading->setFont(underlined);
-    setGeometryTwips(heading, left, top, 855, 300);
+    const int headingWidth = end.isEmpty() ? 855 : 1335;
+    setGeometryTwips(heading, left, top, headingWidth, 300);
 
     auto *name = new QLabel(window);
-    name->setObjectName("lblPasture");
+    name->setObjectName("lblPasture" + end);
     name->setTextFormat(Qt::PlainText);
     QFont bold = name->font();
     bold.setPointSize(12);
     bold.setBold(true);
     name->setFont(bold);
     name->setStyleSheet("color: #0000ff;");
-    setGeometryTwips(name, left + 960, top - 30, 2500, 360);
+    setGeometryTwips(name, left + headingWidth + 105, top - 30, 2500, 360);
 
     auto *key = new QLabel(window);
-    key->setObjectName("lblPastureIndex");
+    key->setObjectName(name->objectName() + "Index");
     key->hide();
     return {name, key};
 }

@@ -17,4 +17,6 @@ struct PastureFields
     QString fill(const QString &name, const PastureKeyLookup &key) const;
 };
 
-PastureFields addPastureFields(QWidget *window, int left, int top);
+// With an end of a move ("From", "To"): the heading "Pasture From:" and the
+// labels lblPastureFrom and lblPastureFromIndex.
+PastureFields addPastureFields(QWidget *window, int left, int top, const QString &end = QString());

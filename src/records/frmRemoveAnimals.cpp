@@ -17,47 +17,18 @@ frmRemoveAnimals::frmRemoveAnimals(QWidget *parent)
     setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
     m_pasture = addPastureFields(this, 120, 120);
 
-    SSGrid = makeCountGrid(true, this);
-    SSGrid->setObjectName("SSGrid");
+    SSGrid = addAmountGrid(this, "SSGrid", GridEntryRejected);
     setGeometryTwips(SSGrid, 120, 600, 4980, 2280);
-    connect(SSGrid, &UnboundGrid::beforeUpdate, this,
-            [this](bool &cancel) { CheckAmountCell(SSGrid, this, cancel, GridEntryRejected); });
-
-    auto *dateLabel = new QLabel("Remove Date", this);
-    setGeometryTwips(dateLabel, 120, 3060, 1200, 255);
-    DTPicker1 = new DateTimePicker(this);
-    DTPicker1->setObjectName("DTPicker1");
-    setGeometryTwips(DTPicker1, 1380, 3020, 2400, 315);
+    DTPicker1 = addDatePicker(this, "Remove Date", 120, 3060);
     connect(DTPicker1, &DateTimePicker::farmerChanged, this, &frmRemoveAnimals::cmdClear_Click);
-
-    auto button = [this](const char *name, const QString &caption, int left, int width) {
-        auto *b = new QPushButton(caption, this);
-        b->setObjectName(name);
-        setGeometryTwips(b, left, 3600, width, 375);
-        return b;
-    };
-    cmdAll = button("cmdAll", "All", 120, 735);
-    cmdNone = button("cmdNone", "None", 900, 735);
-    cmdClear = button("cmdClear", "Clear", 1680, 735);
-    cmdMove = button("cmdMove", "Remove Animals", 2460, 1455);
-    cmdCancel = button("cmdCancel", "Close", 3960, 1140);
-    connect(cmdAll, &QPushButton::clicked, this, [this] { SetAllAmounts(SSGrid); });
-    connect(cmdNone, &QPushButton::clicked, this, [this] { SetNoAmounts(SSGrid); });
-    connect(cmdClear, &QPushButton::clicked, this, &frmRemoveAnimals::cmdClear_Click);
-    connect(cmdMove, &QPushButton::clicked, this, &frmRemoveAnimals::cmdMove_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &QWidget::close);
-    setButtonsEnabled(false);
-}
-
-void frmRemoveAnimals::setButtonsEnabled(bool enabled)
-{
-    for (QPushButton *b : {cmdAll, cmdNone, cmdClear, cmdMove})
-        b->setEnabled(enabled);
+    m_buttons = addAmountButtons(this, SSGrid, "Remove Animals", 120, 3600);
+    connect(m_buttons.cmdClear, &QPushButton::clicked, this, &frmRemoveAnimals::cmdClear_Click);
+    connect(m_buttons.cmdMove, &QPushButton::clicked, this, &frmRemoveAnimals::cmdMove_Click);
 }
 
 void frmRemoveAnimals::fillPasture(const QString &name, const PastureKeyLookup &key)
 {
-    setButtonsEnabled(true);
+    m_buttons.setEnabled(true);
     LoadOpenCounts(SSGrid, m_pasture.fill(name, key).toLongLong(), DTPicker1->dateTime(), false, true);
 }
 
@@ -66,7 +37,7 @@ void frmRemoveAnimals::cmdClear_Click()
     m_pasture.lblPasture->clear();
     m_pasture.lblPastureIndex->clear();
     SSGrid->removeAll();
-    setButtonsEnabled(false);
+    m_buttons.setEnabled(false);
 }
 
 void frmRemoveAnimals::cmdMove_Click()

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "records/AmountControls.h"
 #include "records/PastureFields.h"
 #include "windowkit/ToolWindow.h"
 
 class DateTimePicker;
-class QPushButton;
 class UnboundGrid;
 
 // Takes animals out of the system from the pasture clicked on the map.
@@ -16,17 +16,12 @@ public:
     void fillPasture(const QString &name, const PastureKeyLookup &key) override;
 
 private:
-    void setButtonsEnabled(bool enabled);
     void cmdClear_Click();
     void cmdMove_Click();
 
     PastureFields m_pasture;
     UnboundGrid *SSGrid;
     DateTimePicker *DTPicker1;
-    QPushButton *cmdAll;
-    QPushButton *cmdNone;
-    QPushButton *cmdClear;
-    QPushButton *cmdMove;
-    QPushButton *cmdCancel;
+    AmountButtons m_buttons;
     bool GridEntryRejected = false;
 };
