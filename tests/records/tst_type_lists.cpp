@@ -1,0 +1,171 @@
+#include "MainWindowFixture.h"
+#include "ModalBoxes.h"
+#include "RecordsFixture.h"
+#include "TestRegistry.h"
+
+#include "mainwindow/frmMain.h"
+#include "platform/BoundControls.h"
+#include "startup/Globals.h"
+#include "windowkit/SharedState.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QTest>
+
+namespace {
+
+// One of the two lists, with the rows that carry its names.
+struct Kind
+{
+    const char *menu;
+    const char *window;
+    const char *typeTable;
+    const char *usingTable;
+    const char *usingField;
+    QString inUse;
+};
+
+const Kind Observations{"mnuObservationTypes", "frmObservationTypes", "tblObservation_Type", "tblObservation", "Type",
+                        "The observation type cannot be deleted because it is currently in use."};
+const Kind Objects{"mnuObjectTypes", "frmObjectTypes", "tblObject_Type", "tblObject", "ObjectType",
+                   "The object type cannot be deleted because it is currently in use."};
+
+void addUse(const Kind &kind, const QString &type)
+{
+    if (kind.usingTable == QString("tblObservation"))
+        DB.insert("tblObservation", {"PastureIndex", "Date", "Type"}, {1, "2026-05-01 08:00:00", type});
+    else
+        DB.insert("tblObject", {"PastureIndex", "ObjectType", "Name", "Location", "DateIn"},
+                  {1, type, "Trough", "North gate", "2026-05-01 00:00:00"});
+}
+
+QStringList uses(const Kind &kind)
+{
+    QStringList names;
+    for (const Row &row : DB.query(QString("SELECT [%1] AS Name FROM %2 ORDER BY 1").arg(kind.usingField, kind.usingTable)))
+        names << row.value("Name").toString();
+    return names;
+}
+
+QStringList types(const Kind &kind)
+{
+    QStringList names;
+    for (const Row &row : DB.query(QString("SELECT TypeName FROM %1 ORDER BY TypeName").arg(kind.typeTable)))
+        names << row.value("TypeName").toString();
+    return names;
+}
+
+// Acts on the open list, then closes it; the boxes it raises take the answers given.
+void inList(MainWindowFixture &f, const Kind &kind, std::function<void(BoundGrid *)> action, ModalBoxes &boxes,
+            int answers)
+{
+    boxes.handle([action, window = QString(kind.window)](QWidget *w) {
+        QCOMPARE(w->objectName(), window);
+        action(w->findChild<BoundGrid *>("SSGrid1"));
+        static_cast<QDialog *>(w)->reject();
+    });
+    for (int i = 0; i < answers; ++i)
+        boxes.press(QMessageBox::Ok);
+    f.window()->findChild<QAction *>(kind.menu)->trigger();
+    QVERIFY(boxes.allAnswered());
+}
+
+void rename(BoundGrid *grid, int row, const QString &name)
+{
+    typeCell(grid, row, 0, name);
+    grid->storePendingEdit();
+}
+
+} // namespace
+
+class TypeLists : public QObject
+{
+    Q_OBJECT
+private slots:
+    void renameIsCarriedIntoTheRows_data()
+    {
+        QTest::addColumn<bool>("objects");
+        QTest::addColumn<QString>("renamed");
+        QTest::newRow("observation type, with an apostrophe") << false << "Farmer's count";
+        QTest::newRow("object type, with an apostrophe") << true << "Farmer's trough";
+        QTest::newRow("observation type, letter case only") << false << "GRASS HEIGHT";
+    }
+
+    void renameIsCarriedIntoTheRows()
+    {
+        QFETCH(bool, objects);
+        QFETCH(QString, renamed);
+        const Kind &kind = objects ? Objects : Observations;
+        MainWindowFixture f;
+        f.open();
+        DB.insert(kind.typeTable, {"TypeName"}, {"Grass height"});
+        DB.insert(kind.typeTable, {"TypeName"}, {"Weeds"});
+        addUse(kind, "Grass height");
+        addUse(kind, "Grass height");
+        addUse(kind, "Weeds");
+        ModalBoxes boxes;
+        inList(f, kind, [&](BoundGrid *grid) { rename(grid, 0, renamed); }, boxes, 0);
+        QCOMPARE(types(kind), (QStringList{renamed, "Weeds"}));
+        QCOMPARE(uses(kind), (QStringList{renamed, renamed, "Weeds"}));
+        QCOMPARE(CurrentAction, QString("NONE"));
+    }
+
+    void overLongNames_data()
+    {
+        QTest::addColumn<bool>("newRow");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a rename") << false << "Name cannot be more than 30 characters long!";
+        QTest::newRow("a new type, refused by the database")
+            << true << "You cannot insert a new record until the database is done updating.  Try again.";
+    }
+
+    void overLongNames()
+    {
+        QFETCH(bool, newRow);
+        QFETCH(QString, message);
+        MainWindowFixture f;
+        f.open();
+        DB.insert("tblObservation_Type", {"TypeName"}, {"Weeds"});
+        addUse(Observations, "Weeds");
+        ModalBoxes boxes;
+        inList(f, Observations, [&](BoundGrid *grid) { rename(grid, newRow ? 1 : 0, QString(31, 'x')); }, boxes, 2);
+        QCOMPARE(boxes.texts().value(1), message);
+        QCOMPARE(types(Observations), QStringList{"Weeds"});
+        QCOMPARE(uses(Observations), QStringList{"Weeds"});
+    }
+
+    void namesInUseAreKept_data()
+    {
+        QTest::addColumn<bool>("objects");
+        QTest::newRow("observation type") << false;
+        QTest::newRow("object type") << true;
+    }
+
+    void namesInUseAreKept()
+    {
+        QFETCH(bool, objects);
+        const Kind &kind = objects ? Objects : Observations;
+        MainWindowFixture f;
+        f.open();
+        DB.insert(kind.typeTable, {"TypeName"}, {"Spare"});
+        DB.insert(kind.typeTable, {"TypeName"}, {"Used"});
+        DB.insert(kind.typeTable, {"TypeName"}, {"Weeds"});
+        addUse(kind, "Used");
+        addUse(kind, "Weeds");
+        ModalBoxes boxes;
+        inList(f, kind, [&](BoundGrid *grid) {
+            grid->setCurrentIndex(grid->model()->index(1, 0));
+            grid->deleteCurrentRow();
+            grid->setCurrentIndex(grid->model()->index(0, 0));
+            grid->deleteCurrentRow();
+            // After a refused delete a rename still reaches the rows.
+            rename(grid, 1, "Thistles");
+        }, boxes, 1);
+        QCOMPARE(boxes.texts().value(1), kind.inUse);
+        QCOMPARE(types(kind), (QStringList{"Thistles", "Used"}));
+        QCOMPARE(uses(kind), (QStringList{"Thistles", "Used"}));
+    }
+};
+
+VERDANTA_TEST(TypeLists)
+#include "tst_type_lists.moc"
