@@ -11,6 +11,13 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+void ChangeFlags::follow(BoundGrid *grid)
+{
+    QObject::connect(grid, &BoundGrid::beforeInsert, grid, [this] { Inserting = true; });
+    QObject::connect(grid, &BoundGrid::afterInsert, grid, [this] { Inserting = false; });
+    QObject::connect(grid, &BoundGrid::afterDelete, grid, [this] { Deleting = false; });
+}
+
 SetupList::SetupList(const QString &name, const QString &caption, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       Data1(new DataControl(this)), m_gridArea(new QWidget(this))
@@ -38,9 +45,7 @@ void SetupList::bind(const QString &gridCaption, const QString &table, const QSt
     SSGrid1->setAllowAddNew(true);
     m_gridArea->layout()->addWidget(caption);
     m_gridArea->layout()->addWidget(SSGrid1);
-    connect(SSGrid1, &BoundGrid::beforeInsert, this, [this] { Inserting = true; });
-    connect(SSGrid1, &BoundGrid::afterInsert, this, [this] { Inserting = false; });
-    connect(SSGrid1, &BoundGrid::afterDelete, this, [this] { Deleting = false; });
+    m_change.follow(SSGrid1);
     const QSize outer = outerSizeTwips(this);
     m_gridArea->resize(Twips::toPx(outer.width() - 125), Twips::toPx(outer.height() - 400));
 }

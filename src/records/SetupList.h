@@ -7,6 +7,17 @@
 
 class DataControl;
 
+// The flags of a change under way in a setup grid: a delete that went ahead
+// (the checks before a write are skipped meanwhile) and a new row.
+struct ChangeFlags
+{
+    bool Deleting = false;
+    bool Inserting = false;
+
+    // Clears them as the grid reports the change done.
+    void follow(BoundGrid *grid);
+};
+
 // A modal setup list: one editable grid SSGrid1 over the data control Data1,
 // with the grid's events by role for the window to check and follow, the
 // Deleting and Inserting flags of a change under way, the grid sized to the
@@ -29,8 +40,7 @@ protected:
 
     DataControl *Data1;
     BoundGrid *SSGrid1 = nullptr;
-    bool Deleting = false;
-    bool Inserting = false;
+    ChangeFlags m_change;
 
 private:
     QWidget *m_gridArea;

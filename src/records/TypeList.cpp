@@ -28,7 +28,7 @@ void TypeList::SSGrid1_BeforeUpdate(bool &cancel)
 {
     OldTypeName.clear();
     NewTypeName.clear();
-    if (Deleting || Inserting)
+    if (m_change.Deleting || m_change.Inserting)
         return;
     const QString entered = SSGrid1->columnText("TypeName");
     if (entered.size() > MaxName) {
@@ -69,7 +69,7 @@ void TypeList::SSGrid1_BeforeDelete(bool &cancel)
         cancel = true;
         return;
     }
-    Deleting = true;
+    m_change.Deleting = true;
 }
 
 void TypeList::SSGrid1_Error(int code)

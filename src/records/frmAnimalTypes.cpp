@@ -23,7 +23,7 @@ frmAnimalTypes::frmAnimalTypes(QWidget *parent) : SetupList("frmAnimalTypes", "S
 
 void frmAnimalTypes::SSGrid1_BeforeUpdate(bool &cancel)
 {
-    if (Deleting)
+    if (m_change.Deleting)
         return;
     if (SSGrid1->columnText("Name").size() > MaxName) {
         message("Name cannot be more than 15 characters long!", QMessageBox::Warning);
@@ -51,7 +51,7 @@ void frmAnimalTypes::SSGrid1_BeforeDelete(bool &cancel)
         cancel = true;
         return;
     }
-    Deleting = true;
+    m_change.Deleting = true;
 }
 
 void frmAnimalTypes::SSGrid1_Error(int code)

@@ -1,16 +1,46 @@
 #include "records/frmObjects.h"
-#include "records/PastureFields.h"
 
+#include "startup/DateText.h"
 #include "startup/Globals.h"
 #include "platform/BoundControls.h"
 #include "platform/DataControl.h"
+#include "platform/NumberText.h"
+#include "platform/Twips.h"
 #include "platform/WindowGeometry.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QThread>
 
+#include <cmath>
+
+namespace {
+
+constexpr int PauseMs = 500;
+
+// Dates stand in the grid as the farmer types them and in the records as dates.
+QString shownDate(const QVariant &stored)
+{
+    return QDateTime::fromString(stored.toString(), "yyyy-MM-dd HH:mm:ss").toString("MM/dd/yyyy");
+}
+
+QString storedDate(const QString &typed)
+{
+    return toDbDateTime(DateValue(typed).startOfDay());
+}
+
+// A GPS position is a whole number that the 32-bit field holds.
+bool isPosition(const QString &text)
+{
+    const std::optional<double> value = readNumber(text);
+    return value && std::floor(*value) == *value && *value >= INT_MIN && *value <= INT_MAX;
+}
+
+} // namespace
+
 frmObjects::frmObjects(QWidget *parent) : ToolWindow("frmObjects", "Setup Objects", "", true, parent)
 {
+    setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
     m_pasture = addPastureFields(this, 120, 120);
 
     Data1 = new DataControl(this);
@@ -19,18 +49,28 @@ frmObjects::frmObjects(QWidget *parent) : ToolWindow("frmObjects", "Setup Object
     Data1->setRecordSource("tblObject", "PastureIndex = ?", {-1}, "ObjectType, Name");
     Data1->refresh();
 
+    auto *caption = new QLabel("Objects", this);
+    caption->setAlignment(Qt::AlignCenter);
+    setGeometryTwips(caption, 120, 600, 10930, 255);
     SSGrid1 = new BoundGrid(Data1,
                             {{"Object Type", "ObjectType"}, {"Name", "Name"}, {"Location", "Location"},
-                             {"Date In", "DateIn"}, {"Date Out", "DateOut"}, {"Notes", "Notes"}, {"GPS Lat", "Lat"},
-                             {"GPS Lon", "Lon"}, {"Index", "Index", false}, {"PastureIndex", "PastureIndex", false}},
+                             {"Date In", "DateIn", true, shownDate}, {"Date Out", "DateOut", true, shownDate},
+                             {"Notes", "Notes"}, {"GPS Lat", "Lat"}, {"GPS Lon", "Lon"}, {"Index", "Index", false},
+                             {"PastureIndex", "PastureIndex", false}},
                             this);
     SSGrid1->setObjectName("SSGrid1");
-    setGeometryTwips(SSGrid1, 120, 600, 10900, 3300);
+    SSGrid1->setAllowAddNew(true);
+    SSGrid1->move(Twips::toPx(120), Twips::toPx(855));
+    m_change.follow(SSGrid1);
+    connect(SSGrid1, &BoundGrid::beforeUpdate, this, &frmObjects::SSGrid1_BeforeUpdate);
+    connect(SSGrid1, &BoundGrid::beforeDelete, this, &frmObjects::SSGrid1_BeforeDelete);
+    connect(SSGrid1, &BoundGrid::dataError, this, [this](int code, const EngineError &) { message(QString::number(code)); });
+    resizeEvent(nullptr);
 }
 
 void frmObjects::activated()
 {
-    QThread::msleep(500);
+    QThread::msleep(PauseMs);
 }
 
 void frmObjects::closing()
@@ -38,9 +78,91 @@ void frmObjects::closing()
     m_pasture.lblPasture->clear();
 }
 
+void frmObjects::resizeEvent(QResizeEvent *event)
+{
+    if (event)
+        ToolWindow::resizeEvent(event);
+    QCoreApplication::processEvents();
+    // A dimension that would come out negative keeps what it had.
+    const QSize outer = outerSizeTwips(this);
+    QSize grid = SSGrid1->size();
+    if (outer.width() - 350 >= 0)
+        grid.setWidth(Twips::toPx(outer.width() - 350));
+    if (outer.height() - 1500 >= 0)
+        grid.setHeight(Twips::toPx(outer.height() - 1500));
+    SSGrid1->resize(grid);
+}
+
 void frmObjects::fillPasture(const QString &name, const PastureKeyLookup &key)
 {
     const QString pasture = m_pasture.fill(name, key);
     Data1->setRecordSource("tblObject", "PastureIndex = ?", {pasture.toLongLong()}, "ObjectType, Name");
     Data1->refresh();
+}
+
+void frmObjects::SSGrid1_BeforeUpdate(bool &cancel)
+{
+    if (m_change.Deleting)
+        return;
+    if (m_pasture.lblPasture->text().isEmpty() || m_pasture.lblPastureIndex->text().isEmpty()) {
+        message("Please choose a pasture before adding an object.", QMessageBox::Ok, QMessageBox::Warning);
+        cancel = true;
+        QThread::msleep(PauseMs);
+        DB.execute("DELETE FROM tblObject WHERE PastureIndex IS NULL");
+        return;
+    }
+    SSGrid1->setColumnText("PastureIndex", m_pasture.lblPastureIndex->text());
+    if (refuseRow()) {
+        cancel = true;
+        return;
+    }
+    SSGrid1->setColumnText("DateIn", storedDate(SSGrid1->columnText("DateIn")));
+    if (!SSGrid1->columnText("DateOut").isEmpty())
+        SSGrid1->setColumnText("DateOut", storedDate(SSGrid1->columnText("DateOut")));
+}
+
+bool frmObjects::refuseRow()
+{
+    struct Check
+    {
+        bool failed;
+        const char *text;
+        const char *field;
+    };
+    auto text = [this](const char *field) { return SSGrid1->columnText(field); };
+    const Check checks[] = {
+        {text("ObjectType").isEmpty(), "Please fill in a type.", "ObjectType"},
+        {text("Name").isEmpty(), "Please fill in a name.", "Name"},
+        {text("Location").isEmpty(), "Please fill in a location.", "Location"},
+        {text("DateIn").isEmpty(), "Please fill in a date in.", "DateIn"},
+        {!IsDate(text("DateIn")), "Date In is not a valid date.", "DateIn"},
+        {!text("DateOut").isEmpty() && !IsDate(text("DateOut")), "Date Out is not a valid date.", "DateOut"},
+        {!text("Lat").isEmpty() && !isPosition(text("Lat")), "Latitude has to be a number.", "Lat"},
+        {!text("Lon").isEmpty() && !isPosition(text("Lon")), "Longitude has to be a number.", "Lon"},
+    };
+    for (const Check &check : checks) {
+        if (check.failed) {
+            message(check.text, QMessageBox::Ok, QMessageBox::Information);
+            SSGrid1->setCurrentColumn(check.field);
+            return true;
+        }
+    }
+    return false;
+}
+
+void frmObjects::SSGrid1_BeforeDelete(bool &cancel)
+{
+    const QVariant object = Data1->value("Index");
+    if (object.isNull())
+        return;
+    if (DB.first("SELECT COUNT(*) AS Activities FROM tblObject_Activities WHERE ObjectIndex = ?", {object})
+            .value("Activities")
+            .toLongLong()
+        > 0) {
+        message("This object cannot be deleted because it has activities associated with it.", QMessageBox::Ok,
+                QMessageBox::Warning);
+        cancel = true;
+        return;
+    }
+    m_change.Deleting = true;
 }

@@ -1,0 +1,180 @@
+#include "ModalBoxes.h"
+#include "RecordsFixture.h"
+#include "TestRegistry.h"
+
+#include "mainwindow/frmMain.h"
+#include "platform/BoundControls.h"
+#include "platform/Twips.h"
+#include "platform/WindowGeometry.h"
+#include "startup/Globals.h"
+#include "windowkit/SharedState.h"
+#include "windowkit/ToolWindow.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QTest>
+
+namespace {
+
+enum Column { Type, Name, Location, DateIn, DateOut, Notes, Lat, Lon };
+
+// The objects window opened from the menu over the farm's two pastures.
+struct ObjectsWindow : TwoPastures
+{
+    ToolWindow *w = nullptr;
+
+    ObjectsWindow()
+    {
+        f.window()->findChild<QAction *>("mnuObjects")->trigger();
+        w = window("frmObjects");
+    }
+
+    BoundGrid *grid() const { return w->findChild<BoundGrid *>("SSGrid1"); }
+
+    // Types a new object in the bottom row and stores it.
+    bool add(const QStringList &cells) const
+    {
+        const int row = grid()->model()->rowCount() - 1;
+        for (int column = 0; column < cells.size(); ++column)
+            if (!cells[column].isEmpty())
+                typeCell(grid(), row, column, cells[column]);
+        return grid()->storePendingEdit();
+    }
+};
+
+const QStringList Trough = {"Water", "Trough", "North gate", "5/1/2026", "", "Fed by the spring", "4512", "-10934"};
+
+} // namespace
+
+class Objects : public QObject
+{
+    Q_OBJECT
+private slots:
+    void objectIsStoredForTheClickedPasture()
+    {
+        ObjectsWindow o;
+        QCOMPARE(CurrentAction, QString("Objects"));
+        o.click(1);
+        QVERIFY(o.add(Trough));
+        QVERIFY(o.add({"Fence", "Gate's post", "South \"corner\"", "04/30/2026", "6/1/2026"}));
+        const Rows rows = DB.query("SELECT * FROM tblObject ORDER BY [Index]");
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0].value("PastureIndex").toLongLong(), o.south);
+        QCOMPARE(rows[0].value("DateIn").toString(), QString("2026-05-01 00:00:00"));
+        QVERIFY(rows[0].isNull("DateOut"));
+        QCOMPARE(rows[0].value("Lon").toLongLong(), qint64(-10934));
+        QCOMPARE(rows[1].value("Name").toString(), QString("Gate's post"));
+        QCOMPARE(rows[1].value("Location").toString(), QString("South \"corner\""));
+        QVERIFY(rows[1].isNull("Notes"));
+        // Read again: by type, then name, dates as typed.
+        o.click(1);
+        QCOMPARE(cellOf(o.grid(), 0, Type), QString("Fence"));
+        QCOMPARE(cellOf(o.grid(), 1, DateIn), QString("05/01/2026"));
+    }
+
+    void rowBeforeAnyPastureIsRefused()
+    {
+        ObjectsWindow o;
+        DB.insert("tblObject", {"ObjectType", "Name", "Location", "DateIn"}, {"Stray", "No pasture", "Nowhere",
+                                                                              "2026-01-01 00:00:00"});
+        ModalBoxes boxes;
+        boxes.press(QMessageBox::Ok);
+        QVERIFY(!o.add(Trough));
+        QCOMPARE(boxes.texts(), QStringList{"Please choose a pasture before adding an object."});
+        QCOMPARE(boxes.icons(), QList<QMessageBox::Icon>{QMessageBox::Warning});
+        // Rows that carry no pasture are cleared away.
+        QCOMPARE(DB.query("SELECT * FROM tblObject").size(), 0);
+    }
+
+    void eachCheckNamesItsColumn_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no type") << int(Type) << "" << "Please fill in a type.";
+        QTest::newRow("no name") << int(Name) << "" << "Please fill in a name.";
+        QTest::newRow("no location") << int(Location) << "" << "Please fill in a location.";
+        QTest::newRow("no date in") << int(DateIn) << "" << "Please fill in a date in.";
+        QTest::newRow("impossible date in") << int(DateIn) << "31/31/2014" << "Date In is not a valid date.";
+        QTest::newRow("date out no date") << int(DateOut) << "soon" << "Date Out is not a valid date.";
+        QTest::newRow("latitude in letters") << int(Lat) << "north" << "Latitude has to be a number.";
+        QTest::newRow("latitude beyond its field") << int(Lat) << "3000000000" << "Latitude has to be a number.";
+        QTest::newRow("longitude with a fraction") << int(Lon) << "10.5" << "Longitude has to be a number.";
+    }
+
+    void eachCheckNamesItsColumn()
+    {
+        QFETCH(int, column);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        ObjectsWindow o;
+        o.click(0);
+        QStringList cells = Trough;
+        cells[column] = typed;
+        ModalBoxes boxes;
+        boxes.press(QMessageBox::Ok);
+        QVERIFY(!o.add(cells));
+        QCOMPARE(boxes.texts(), QStringList{message});
+        QCOMPARE(boxes.icons(), QList<QMessageBox::Icon>{QMessageBox::Information});
+        QCOMPARE(o.grid()->currentIndex().column(), column);
+        QCOMPARE(cellOf(o.grid(), 0, column), typed.isEmpty() ? QString() : typed);
+        QCOMPARE(DB.query("SELECT * FROM tblObject").size(), 0);
+    }
+
+    void objectWithActivitiesIsKept()
+    {
+        ObjectsWindow o;
+        o.click(0);
+        QVERIFY(o.add(Trough));
+        QVERIFY(o.add({"Fence", "Gate", "South", "5/2/2026"}));
+        const qint64 trough = DB.first("SELECT [Index] FROM tblObject WHERE Name = 'Trough'").value("Index").toLongLong();
+        DB.insert("tblObject_Activities", {"ObjectIndex", "Date", "Note"}, {trough, "2026-05-03 09:00:00", "Cleaned"});
+        o.click(0);
+        ModalBoxes boxes;
+        boxes.press(QMessageBox::Ok);
+        // Fence above Water: the trough is the second row.
+        o.grid()->setCurrentIndex(o.grid()->model()->index(1, 0));
+        o.grid()->deleteCurrentRow();
+        QCOMPARE(boxes.texts(), QStringList{"This object cannot be deleted because it has activities associated with it."});
+        o.grid()->setCurrentIndex(o.grid()->model()->index(0, 0));
+        o.grid()->deleteCurrentRow();
+        const Rows left = DB.query("SELECT Name FROM tblObject");
+        QCOMPARE(left.size(), 1);
+        QCOMPARE(left[0].value("Name").toString(), QString("Trough"));
+        QCOMPARE(DB.query("SELECT * FROM tblObject_Activities").size(), 1);
+    }
+
+    void reopenedWindowRefusesEditsUntilAPastureIsClicked()
+    {
+        ObjectsWindow o;
+        o.click(0);
+        QVERIFY(o.add(Trough));
+        o.w->close();
+        QVERIFY(!o.w->isVisible());
+        QCOMPARE(CurrentAction, QString("NONE"));
+        o.f.window()->findChild<QAction *>("mnuObjects")->trigger();
+        QCOMPARE(o.window("frmObjects"), o.w);
+        QCOMPARE(o.w->findChild<QLabel *>("lblPasture")->text(), QString());
+        QCOMPARE(o.grid()->model()->rowCount(), 2);
+        ModalBoxes boxes;
+        boxes.press(QMessageBox::Ok);
+        typeCell(o.grid(), 0, Notes, "Leaks");
+        QVERIFY(!o.grid()->storePendingEdit());
+        QCOMPARE(boxes.texts(), QStringList{"Please choose a pasture before adding an object."});
+        QCOMPARE(DB.first("SELECT Notes FROM tblObject").value("Notes").toString(), QString("Fed by the spring"));
+    }
+
+    void gridFollowsTheWindowSize()
+    {
+        ObjectsWindow o;
+        setOuterSizeTwips(o.w, {9000, 4000});
+        const QSize large = outerSizeTwips(o.w);
+        QCOMPARE(o.grid()->size(), QSize(Twips::toPx(large.width() - 350), Twips::toPx(large.height() - 1500)));
+        const int height = o.grid()->height();
+        setOuterSizeTwips(o.w, {9000, 1200});
+        QCOMPARE(o.grid()->height(), height);
+    }
+};
+
+VERDANTA_TEST(Objects)
+#include "tst_objects.moc"
