@@ -185,10 +185,11 @@ private slots:
         w->findChild<QAction *>("mnuObjects")->trigger();
         QCOMPARE(CurrentAction, QString("Objects"));
         auto *grid = w->toolWindow("frmObjects")->findChild<BoundGrid *>("SSGrid1");
-        QCOMPARE(grid->model()->rowCount(), 0);
+        // The empty bottom row takes a new object.
+        QCOMPARE(grid->model()->rowCount(), 1);
         clickLabel(1);
         QCOMPARE(pastureName("frmObjects"), QString("East"));
-        QCOMPARE(grid->model()->rowCount(), 1);
+        QCOMPARE(grid->model()->rowCount(), 2);
         QCOMPARE(grid->model()->index(0, 1).data().toString(), QString("North line"));
     }
 
