@@ -1,6 +1,7 @@
 #include "mainwindow/MapWidgets.h"
 #include "mainwindow/frmMain.h"
 #include "windowkit/ToolWindow.h"
+#include "records/frmMovement.h"
 #include "records/frmMovement2.h"
 #include "records/frmSummary.h"
 
@@ -149,10 +150,13 @@ PastureKeyLookup frmMain::keyOf(int boxIndex)
 void frmMain::ChoosePastureMovements(int index)
 {
     const frmMovement2::End end = frmMovement2::nextEnd();
-    if (AppMode != "Independent")
-        return;
-    if (auto *move = qobject_cast<frmMovement2 *>(toolWindow("frmMovement2")))
-        move->choosePasture(end, lbl1[index]->text(), keyOf(index));
+    if (AppMode == "Linking") {
+        if (auto *view = qobject_cast<frmMovement *>(toolWindow("frmMovement")))
+            view->choosePasture(end, lbl1[index]->text());
+    } else if (AppMode == "Independent") {
+        if (auto *move = qobject_cast<frmMovement2 *>(toolWindow("frmMovement2")))
+            move->choosePasture(end, lbl1[index]->text(), keyOf(index));
+    }
 }
 
 void frmMain::ChoosePastureRemove(int boxIndex)

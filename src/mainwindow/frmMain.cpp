@@ -9,6 +9,7 @@
 #include "records/frmAddAnimals.h"
 #include "records/TypeList.h"
 #include "records/frmAnimalTypes.h"
+#include "records/frmMovement.h"
 #include "records/frmMovement2.h"
 #include "records/frmObject_Act.h"
 #include "records/frmObjects.h"
@@ -546,6 +547,8 @@ ToolWindow *frmMain::createToolWindow(const QString &name)
         return new frmObjects(this);
     if (name == "frmPastureInfo")
         return new frmPastureInfo(this);
+    if (name == "frmMovement")
+        return new frmMovement(this);
     if (name == "frmMovement2")
         return new frmMovement2(this);
     if (name == "frmRemoveAnimals")

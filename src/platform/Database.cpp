@@ -13,7 +13,7 @@
 #include <QUrl>
 #include <QUuid>
 
-const DatabaseKind MainDatabaseKind{.applicationId = 1450337390};
+const DatabaseKind MainDatabaseKind{.applicationId = 1450337390, .tables = {}};
 
 namespace {
 
@@ -125,7 +125,7 @@ Database Database::open(const QString &path, const DatabaseKind &kind)
         QSqlDatabase c = QSqlDatabase::addDatabase("QSQLITE", db.m_connection);
         // mode=rw: the engine never makes a file of its own.
         c.setDatabaseName(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded)
-                          + "?mode=rw");
+                          + (kind.readOnly ? "?mode=ro" : "?mode=rw"));
         c.setConnectOptions("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=0");
         if (!c.open()) {
             EngineError e = toEngineError(c.lastError());
@@ -141,8 +141,10 @@ Database Database::open(const QString &path, const DatabaseKind &kind)
         if (!db.isOfKind(kind))
             throw EngineError(ErrorNumber::UnrecognizedFormat, QString());
         db.execute("PRAGMA foreign_keys = OFF");
-        db.execute("BEGIN IMMEDIATE");
-        db.execute("ROLLBACK");
+        if (!kind.readOnly) {
+            db.execute("BEGIN IMMEDIATE");
+            db.execute("ROLLBACK");
+        }
     } catch (const EngineError &e) {
         db.close();
         if (e.number() == ErrorNumber::FileLocked)

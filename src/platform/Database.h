@@ -39,6 +39,8 @@ struct DatabaseKind
 {
     qint32 applicationId = 0; // 0: not looked at
     QStringList tables;
+    // Another program's file: read, never written.
+    bool readOnly = false;
 };
 
 // The delivered main database (data/selworth.sql sets its application id).

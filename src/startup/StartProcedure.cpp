@@ -66,7 +66,7 @@ void openHerdRecords()
         throw;
     }
     step(10110, [] { HerdDBPath = IniDataPath + "/" + IniDataFileName; });
-    step(10111, [] { HerdDB = Database::open(HerdDBPath, {.tables = {"Calves", "Cows", "Bulls"}}); });
+    step(10111, [] { HerdDB = Database::open(HerdDBPath, {.tables = {"Calves", "Cows", "Bulls"}, .readOnly = true}); });
 }
 
 bool agreementAccepted()
