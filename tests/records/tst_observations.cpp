@@ -199,12 +199,16 @@ private slots:
     {
         ObservationWindow w(false);
         DB.execute("DELETE FROM tblPasture");
-        ModalBoxes boxes;
-        boxes.press(QMessageBox::Ok).press(QMessageBox::Ok);
-        w.p.click(0);
+        {
+            ModalBoxes failure;
+            failure.press(QMessageBox::Ok);
+            w.p.click(0);
+        }
         w.fill("Weeds", "1", "");
+        ModalBoxes boxes;
+        boxes.press(QMessageBox::Ok);
         w.add();
-        QCOMPARE(boxes.last(), QString("Please choose a pasture on the map."));
+        QCOMPARE(boxes.texts(), QStringList{"Please choose a pasture on the map."});
         QCOMPARE(observations().size(), 0);
     }
 

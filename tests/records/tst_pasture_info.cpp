@@ -199,9 +199,11 @@ private slots:
     {
         InfoWindow w;
         DB.execute("DELETE FROM tblPasture");
-        ModalBoxes boxes;
-        boxes.press(QMessageBox::Ok).press(QMessageBox::Ok);
-        w.p.click(0);
+        {
+            ModalBoxes failure;
+            failure.press(QMessageBox::Ok);
+            w.p.click(0);
+        }
         QCOMPARE(w.window->findChild<QLabel *>("lblPasture")->text(), QString("North"));
         QCOMPARE(w.saveWith({"txtSize=5"}), QStringList{"Please choose a pasture on the map."});
         QCOMPARE(characteristics().size(), 0);
