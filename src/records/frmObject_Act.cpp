@@ -2,38 +2,70 @@
 #include "records/PastureFields.h"
 
 #include "startup/Globals.h"
+#include "startup/Helpers.h"
 #include "platform/BoundControls.h"
 #include "platform/ChoiceOnly.h"
 #include "platform/DataControl.h"
+#include "platform/DateTimePicker.h"
+#include "platform/EngineError.h"
 #include "platform/WindowGeometry.h"
 
-#include <QEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+
+namespace {
+
+void caption(const QString &text, QWidget *parent, int top)
+{
+    auto *label = new QLabel(text, parent);
+    setGeometryTwips(label, 120, top, 855, 255);
+}
+
+} // namespace
 
 frmObject_Act::frmObject_Act(QWidget *parent)
     : ToolWindow("frmObject_Act", "Object Activities", "Objects Activities", false, parent)
 {
+    setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
     m_pasture = addPastureFields(this, 120, 120);
 
+    caption("Object", this, 600);
     Data1 = new DataControl(this);
     Data1->setObjectName("Data1");
     Data1->setDatabase(DB);
     Data1->setRecordSource("tblObject", "[Index] = ?", {-1}, "Name");
     Data1->refresh();
-
-    auto *objectLabel = new QLabel("Object", this);
-    setGeometryTwips(objectLabel, 120, 600, 855, 255);
     cboObject = new BoundCombo(Data1, {{"Name", "Name"}, {"Index", "Index", false}}, this);
     cboObject->setObjectName("cboObject");
     setGeometryTwips(cboObject, 1080, 560, 3000, 315);
     discardTyping(cboObject);
+    // Nor can anything be pasted into it: its text is always a listed object's name.
+    cboObject->lineEdit()->setReadOnly(true);
     cboObject->setText(QString());
+
+    caption("Date", this, 1080);
+    DTPicker1 = new DateTimePicker(this);
+    DTPicker1->setObjectName("DTPicker1");
+    setGeometryTwips(DTPicker1, 1080, 1040, 2220, 315);
+
+    caption("Notes", this, 1560);
+    txtNotes = new QPlainTextEdit(this);
+    txtNotes->setObjectName("txtNotes");
+    txtNotes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setGeometryTwips(txtNotes, 1080, 1520, 3900, 1400);
+
+    cmdCancel = new QPushButton("Close", this);
+    cmdCancel->setObjectName("cmdCancel");
+    setGeometryTwips(cmdCancel, 2580, 3120, 1095, 375);
+    connect(cmdCancel, &QPushButton::clicked, this, &QWidget::close);
 
     cmdAdd = new QPushButton("Add", this);
     cmdAdd->setObjectName("cmdAdd");
-    setGeometryTwips(cmdAdd, 3600, 3600, 1095, 375);
+    setGeometryTwips(cmdAdd, 3885, 3120, 1095, 375);
     cmdAdd->setEnabled(false);
+    connect(cmdAdd, &QPushButton::clicked, this, &frmObject_Act::cmdAdd_Click);
 }
 
 void frmObject_Act::fillPasture(const QString &name, const PastureKeyLookup &key)
@@ -43,4 +75,32 @@ void frmObject_Act::fillPasture(const QString &name, const PastureKeyLookup &key
     Data1->setRecordSource("tblObject", "PastureIndex = ?", {pasture.toLongLong()}, "Name");
     Data1->refresh();
     cboObject->setText(QString());
+}
+
+void frmObject_Act::cmdAdd_Click()
+{
+    if (m_pasture.lblPastureIndex->text().isEmpty() || m_pasture.lblPasture->text().isEmpty()) {
+        message("Please choose a pasture on the map.", QMessageBox::Ok, QMessageBox::Information);
+        return;
+    }
+    if (cboObject->text().isEmpty()) {
+        message("Please choose an object.", QMessageBox::Ok, QMessageBox::Information);
+        cboObject->setFocus();
+        return;
+    }
+    if (txtNotes->toPlainText().isEmpty()) {
+        message("Please enter notes.", QMessageBox::Ok, QMessageBox::Information);
+        txtNotes->setFocus();
+        return;
+    }
+    try {
+        DB.insert("tblObject_Activities", {"ObjectIndex", "Date", "Note"},
+                  {cboObject->currentField("Index"), toDbDateTime(DTPicker1->dateTime()), BlankToNull(txtNotes->toPlainText())});
+    } catch (const EngineError &e) {
+        message(e.text());
+        return;
+    }
+    message("Activity Added!", QMessageBox::Ok, QMessageBox::Information);
+    txtNotes->clear();
+    cboObject->setFocus();
 }

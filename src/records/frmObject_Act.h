@@ -5,6 +5,8 @@
 
 class BoundCombo;
 class DataControl;
+class DateTimePicker;
+class QPlainTextEdit;
 class QPushButton;
 
 // Records an activity done on one of the objects of the pasture clicked on the map.
@@ -16,8 +18,13 @@ public:
     void fillPasture(const QString &name, const PastureKeyLookup &key) override;
 
 private:
+    void cmdAdd_Click();
+
     PastureFields m_pasture;
     DataControl *Data1;
     BoundCombo *cboObject;
+    DateTimePicker *DTPicker1;
+    QPlainTextEdit *txtNotes;
+    QPushButton *cmdCancel;
     QPushButton *cmdAdd;
 };

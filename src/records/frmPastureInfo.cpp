@@ -3,43 +3,92 @@
 
 #include "startup/Globals.h"
 #include "startup/Helpers.h"
+#include "startup/SettingsStore.h"
+#include "platform/EngineError.h"
 #include "platform/WindowGeometry.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 
+#include <cmath>
+
 namespace {
+
 struct Box
 {
     const char *name;
     const char *caption;
     int maxLength;
     const char *field;
+    // The warning for a number box whose text is no number; null for a text box.
+    const char *refusal;
 };
 
+// Top to bottom; the number boxes come first and are checked in this order.
 const Box Boxes[] = {
-    {"txtSize", "Size", 0, "Size"},
-    {"txtCapacitySeason", "Capacity per Season", 0, "Capacity_Season"},
-    {"txtCapacityGrazing", "Capacity per Grazing", 0, "Capacity_Grazing"},
-    {"txtNumGrazing", "Number of Grazings", 0, "Number_Grazing"},
-    {"txtSeqGrazing", "Sequence of Grazing", 0, "Sequence_Grazing"},
-    {"txtTerrain", "Terrain", 50, "Terrain"},
-    {"txtVegetation", "Vegetation", 50, "Vegetation"},
-    {"txtCondition", "Condition", 50, "Condition"},
-    {"txtOwner", "Owner", 50, "Owner"},
-    {"txtTenant", "Tenant", 255, "Tenant"},
+    {"txtSize", "", 0, "Size", "Size must be a valid number!"},
+    {"txtCapacitySeason", "Capacity Per Season (AUMs)", 0, "Capacity_Season",
+     "Capacity Per Season must be a valid number!"},
+    {"txtCapacityGrazing", "Capacity Per Grazing (AUMs)", 0, "Capacity_Grazing",
+     "Capacity Per Grazing must be a valid number!"},
+    {"txtNumGrazing", "# of Grazings Per Season", 0, "Number_Grazing",
+     "# of Grazings Per Season must be a valid number!"},
+    {"txtSeqGrazing", "Sequence in Rotation", 0, "Sequence_Grazing", "Sequence in Rotation must be a valid number!"},
+    {"txtTerrain", "Terrain", 50, "Terrain", nullptr},
+    {"txtVegetation", "Vegetation", 50, "Vegetation", nullptr},
+    {"txtCondition", "Condition", 50, "Condition", nullptr},
+    {"txtOwner", "Owner", 50, "Owner", nullptr},
+    {"txtTenant", "Tenant", 255, "Tenant", nullptr},
 };
+
+// Numbers are shown and read in the farmer's conventions, so that a shown
+// value saved again reads back as the same number.
+QLocale numberLocale()
+{
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale;
 }
+
+QString numberText(const QVariant &stored)
+{
+    if (stored.isNull())
+        return {};
+    return numberLocale().toString(stored.toDouble(), 'g', QLocale::FloatingPointShortest);
+}
+
+// Null for an empty box; false when the text is no number a field can hold.
+bool readNumber(const QString &text, QVariant &value)
+{
+    if (text.isEmpty()) {
+        value = QVariant();
+        return true;
+    }
+    bool ok = false;
+    const double number = numberLocale().toDouble(text, &ok);
+    if (!ok || !std::isfinite(number))
+        return false;
+    value = number;
+    return true;
+}
+
+} // namespace
 
 frmPastureInfo::frmPastureInfo(QWidget *parent)
     : ToolWindow("frmPastureInfo", "Pasture Info", "EditPastureInfo", false, parent)
 {
+    setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
     m_pasture = addPastureFields(this, 120, 120);
     int top = 600;
     for (const Box &box : Boxes) {
         auto *label = new QLabel(box.caption, this);
         setGeometryTwips(label, 120, top + 30, 1900, 255);
+        if (m_boxes.isEmpty()) {
+            lblSize = label;
+            lblSize->setObjectName("lblSize");
+        }
         auto *edit = new QLineEdit(this);
         edit->setObjectName(box.name);
         if (box.maxLength > 0)
@@ -50,8 +99,19 @@ frmPastureInfo::frmPastureInfo(QWidget *parent)
     }
     cmdSave = new QPushButton("Save", this);
     cmdSave->setObjectName("cmdSave");
-    setGeometryTwips(cmdSave, 3400, top + 100, 1095, 375);
+    setGeometryTwips(cmdSave, 2100, top + 100, 1095, 375);
     cmdSave->setEnabled(false);
+    connect(cmdSave, &QPushButton::clicked, this, &frmPastureInfo::cmdSave_Click);
+
+    cmdCancel = new QPushButton("Close", this);
+    cmdCancel->setObjectName("cmdCancel");
+    setGeometryTwips(cmdCancel, 3405, top + 100, 1095, 375);
+    connect(cmdCancel, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void frmPastureInfo::activated()
+{
+    lblSize->setText("Size (in " + GetDBSetting("Setting", "Unit") + "s)");
 }
 
 void frmPastureInfo::fillPasture(const QString &name, const PastureKeyLookup &key)
@@ -63,6 +123,47 @@ void frmPastureInfo::fillPasture(const QString &name, const PastureKeyLookup &ke
 void frmPastureInfo::showCharacteristics(qint64 pasture)
 {
     const Row row = DB.first("SELECT * FROM tblPasture_Characteristics WHERE PastureIndex = ?", {pasture});
-    for (int i = 0; i < m_boxes.size(); ++i)
-        m_boxes[i]->setText(row.count() == 0 ? QString() : NullToBlank(row.value(Boxes[i].field)).toString());
+    for (int i = 0; i < m_boxes.size(); ++i) {
+        const QVariant stored = row.value(Boxes[i].field);
+        m_boxes[i]->setText(Boxes[i].refusal ? numberText(stored) : NullToBlank(stored).toString());
+    }
+}
+
+void frmPastureInfo::cmdSave_Click()
+{
+    if (m_pasture.lblPastureIndex->text().isEmpty() || m_pasture.lblPasture->text().isEmpty()) {
+        message("Please choose a pasture on the map.", QMessageBox::Ok, QMessageBox::Information);
+        return;
+    }
+    QStringList assignments;
+    QVariantList values;
+    for (int i = 0; i < m_boxes.size(); ++i) {
+        QVariant value = BlankToNull(m_boxes[i]->text());
+        if (Boxes[i].refusal && !readNumber(m_boxes[i]->text(), value)) {
+            message(Boxes[i].refusal, QMessageBox::Ok, QMessageBox::Warning);
+            m_boxes[i]->setFocus();
+            return;
+        }
+        assignments << QStringLiteral("[%1] = ?").arg(Boxes[i].field);
+        values << value;
+    }
+    assignments << "Legal = ?";
+    values << QVariant();
+    const qint64 pasture = m_pasture.lblPastureIndex->text().toLongLong();
+    try {
+        const int changed = DB.execute("UPDATE tblPasture_Characteristics SET " + assignments.join(", ")
+                                           + " WHERE PastureIndex = ?",
+                                       values + QVariantList{pasture});
+        if (changed == 0) {
+            QStringList fields{"PastureIndex"};
+            for (const Box &box : Boxes)
+                fields << box.field;
+            fields << "Legal";
+            DB.insert("tblPasture_Characteristics", fields, QVariantList{pasture} + values);
+        }
+    } catch (const EngineError &e) {
+        message(e.text());
+        return;
+    }
+    message("Pasture information saved successfully.", QMessageBox::Ok, QMessageBox::Information);
 }

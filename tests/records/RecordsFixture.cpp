@@ -7,6 +7,7 @@
 #include "windowkit/ToolWindow.h"
 
 #include <QAbstractItemView>
+#include <QComboBox>
 #include <QTest>
 
 TwoPastures::TwoPastures()
@@ -47,4 +48,12 @@ void typeCell(QAbstractItemView *grid, int row, int column, const QString &text)
 QString cellOf(const QAbstractItemView *grid, int row, int column)
 {
     return grid->model()->index(row, column).data().toString();
+}
+
+void chooseEntry(QComboBox *list, const QString &text)
+{
+    list->showPopup();
+    QAbstractItemView *entries = list->view();
+    entries->setCurrentIndex(entries->model()->index(list->findText(text), 0));
+    QTest::keyClick(entries, Qt::Key_Return);
 }

@@ -5,6 +5,7 @@
 #include <QDateTime>
 
 class QAbstractItemView;
+class QComboBox;
 class ToolWindow;
 
 // A map with two pastures, North (BoxIndex 0) and South (1), two animal
@@ -33,3 +34,5 @@ struct TwoPastures
 void typeCell(QAbstractItemView *grid, int row, int column, const QString &text);
 // The text of a cell.
 QString cellOf(const QAbstractItemView *grid, int row, int column);
+// Picks an entry from the open list, as the farmer does.
+void chooseEntry(QComboBox *list, const QString &text);

@@ -1,0 +1,281 @@
+#include "ModalBoxes.h"
+#include "RecordsFixture.h"
+#include "TestRegistry.h"
+
+#include "mainwindow/frmMain.h"
+#include "startup/Globals.h"
+#include "startup/SettingsStore.h"
+#include "windowkit/ToolWindow.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+const QStringList BoxNames = {"txtSize",    "txtCapacitySeason", "txtCapacityGrazing", "txtNumGrazing",
+                              "txtSeqGrazing", "txtTerrain",     "txtVegetation",      "txtCondition",
+                              "txtOwner",   "txtTenant"};
+
+// The two pastures with the pasture info window open.
+struct InfoWindow
+{
+    TwoPastures p;
+    ToolWindow *window = nullptr;
+
+    InfoWindow()
+    {
+        p.f.press("EditPastureInfo");
+        window = p.window("frmPastureInfo");
+    }
+
+    QLineEdit *box(const QString &name) const { return window->findChild<QLineEdit *>(name); }
+    QPushButton *save() const { return window->findChild<QPushButton *>("cmdSave"); }
+
+    // Fills boxes given as "name=text" and presses Save, answering each box with OK.
+    QStringList saveWith(const QStringList &entries) const
+    {
+        for (const QString &entry : entries) {
+            const qsizetype equals = entry.indexOf('=');
+            box(entry.left(equals))->setText(entry.mid(equals + 1));
+        }
+        ModalBoxes boxes;
+        boxes.press(QMessageBox::Ok);
+        save()->click();
+        return boxes.texts();
+    }
+
+    QString focused() const { return window->focusWidget() ? window->focusWidget()->objectName() : QString(); }
+};
+
+Rows characteristics()
+{
+    return DB.query("SELECT * FROM tblPasture_Characteristics ORDER BY [Index]");
+}
+
+// Restores the number conventions a test changed.
+struct DefaultLocale
+{
+    explicit DefaultLocale(const QLocale &locale) { QLocale::setDefault(locale); }
+    ~DefaultLocale() { QLocale::setDefault(QLocale::c()); }
+};
+
+} // namespace
+
+class PastureInfo : public QObject
+{
+    Q_OBJECT
+private slots:
+    void opensEmptyWithTheUnitInTheSizeLabel()
+    {
+        InfoWindow w;
+        QTRY_COMPARE(QApplication::activeWindow(), w.window);
+        QCOMPARE(w.window->windowTitle(), QString("Pasture Info"));
+        QVERIFY(!w.save()->isEnabled());
+        for (const QString &name : BoxNames)
+            QCOMPARE(w.box(name)->text(), QString());
+
+        for (const QString unit : {"Acre", "Hectare"}) {
+            SaveDBSetting("Setting", "Unit", unit);
+            w.p.f.window()->activateWindow();
+            QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(w.p.f.window()));
+            w.window->activateWindow();
+            QTRY_COMPARE(QApplication::activeWindow(), w.window);
+            QCOMPARE(w.window->findChild<QLabel *>("lblSize")->text(), "Size (in " + unit + "s)");
+        }
+    }
+
+    void firstSaveAddsARowAndASecondChangesIt()
+    {
+        InfoWindow w;
+        w.p.click(0);
+        QVERIFY(w.save()->isEnabled());
+        const QString owner = "O'Brien \"Ridge\" Müller";
+        QCOMPARE(w.saveWith({"txtSize=40.5", "txtCapacitySeason=120", "txtCapacityGrazing=30", "txtNumGrazing=4",
+                             "txtSeqGrazing=2", "txtTerrain=Rolling", "txtVegetation=Fescue", "txtCondition=Good",
+                             "txtOwner=" + owner, "txtTenant=Hôtel Ñandú"}),
+                 QStringList{"Pasture information saved successfully."});
+        Rows rows = characteristics();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].value("PastureIndex").toLongLong(), w.p.north);
+        QCOMPARE(rows[0].value("Size").toDouble(), 40.5);
+        QCOMPARE(rows[0].value("Capacity_Season").toDouble(), 120.0);
+        QCOMPARE(rows[0].value("Capacity_Grazing").toDouble(), 30.0);
+        QCOMPARE(rows[0].value("Number_Grazing").toDouble(), 4.0);
+        QCOMPARE(rows[0].value("Sequence_Grazing").toDouble(), 2.0);
+        QCOMPARE(rows[0].value("Terrain").toString(), QString("Rolling"));
+        QCOMPARE(rows[0].value("Owner").toString(), owner);
+        QCOMPARE(rows[0].value("Tenant").toString(), QString("Hôtel Ñandú"));
+        QVERIFY(rows[0].isNull("Legal"));
+        // The boxes keep what they show and Save stays on.
+        QCOMPARE(w.box("txtOwner")->text(), owner);
+        QVERIFY(w.save()->isEnabled());
+
+        QCOMPARE(w.saveWith({"txtSize=", "txtTerrain=", "txtCapacitySeason=95.25"}),
+                 QStringList{"Pasture information saved successfully."});
+        rows = characteristics();
+        QCOMPARE(rows.size(), 1);
+        QVERIFY(rows[0].isNull("Size"));
+        QVERIFY(rows[0].isNull("Terrain"));
+        QCOMPARE(rows[0].value("Capacity_Season").toDouble(), 95.25);
+        QCOMPARE(rows[0].value("Owner").toString(), owner);
+
+        // Emptied boxes show empty again on the next click; the others show what was saved.
+        w.p.click(1);
+        w.p.click(0);
+        QCOMPARE(w.box("txtSize")->text(), QString());
+        QCOMPARE(w.box("txtTerrain")->text(), QString());
+        QCOMPARE(w.box("txtCapacitySeason")->text(), QString("95.25"));
+        QCOMPARE(w.box("txtOwner")->text(), owner);
+    }
+
+    void eachPastureKeepsItsOwnRowAndLegalIsEmptied()
+    {
+        InfoWindow w;
+        DB.insert("tblPasture_Characteristics", {"PastureIndex", "Size", "Legal"}, {w.p.south, 7.0, "Deed 12"});
+        w.p.click(0);
+        w.saveWith({"txtSize=10"});
+        w.p.click(1);
+        QCOMPARE(w.box("txtSize")->text(), QString("7"));
+        w.saveWith({"txtSize=8"});
+        const Rows rows = characteristics();
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0].value("PastureIndex").toLongLong(), w.p.south);
+        QCOMPARE(rows[0].value("Size").toDouble(), 8.0);
+        QVERIFY(rows[0].isNull("Legal"));
+        QCOMPARE(rows[1].value("PastureIndex").toLongLong(), w.p.north);
+        QCOMPARE(rows[1].value("Size").toDouble(), 10.0);
+    }
+
+    void checksInOrder_data()
+    {
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("letters in the size") << QStringList{"txtSize=ten"} << "Size must be a valid number!" << "txtSize";
+        QTest::newRow("blanks only") << QStringList{"txtCapacitySeason=   "}
+                                     << "Capacity Per Season must be a valid number!" << "txtCapacitySeason";
+        QTest::newRow("a number and letters") << QStringList{"txtCapacityGrazing=12 AUMs"}
+                                              << "Capacity Per Grazing must be a valid number!" << "txtCapacityGrazing";
+        QTest::newRow("infinity") << QStringList{"txtNumGrazing=inf"} << "# of Grazings Per Season must be a valid number!"
+                                  << "txtNumGrazing";
+        QTest::newRow("beyond any field") << QStringList{"txtSeqGrazing=1e400"}
+                                          << "Sequence in Rotation must be a valid number!" << "txtSeqGrazing";
+        QTest::newRow("not a number") << QStringList{"txtSeqGrazing=nan"}
+                                      << "Sequence in Rotation must be a valid number!" << "txtSeqGrazing";
+        QTest::newRow("two bad boxes: the first in order")
+            << QStringList{"txtSeqGrazing=x", "txtCapacitySeason=y", "txtSize=5"}
+            << "Capacity Per Season must be a valid number!" << "txtCapacitySeason";
+    }
+
+    void checksInOrder()
+    {
+        QFETCH(QStringList, entries);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        InfoWindow w;
+        w.p.click(0);
+        ModalBoxes boxes;
+        boxes.press(QMessageBox::Ok);
+        for (const QString &entry : entries) {
+            const qsizetype equals = entry.indexOf('=');
+            w.box(entry.left(equals))->setText(entry.mid(equals + 1));
+        }
+        w.save()->click();
+        QCOMPARE(boxes.texts(), QStringList{message});
+        QCOMPARE(boxes.icons(), QList<QMessageBox::Icon>{QMessageBox::Warning});
+        QCOMPARE(w.focused(), focus);
+        QCOMPARE(characteristics().size(), 0);
+        for (const QString &entry : entries) {
+            const qsizetype equals = entry.indexOf('=');
+            QCOMPARE(w.box(entry.left(equals))->text(), entry.mid(equals + 1));
+        }
+    }
+
+    void pastureWithoutAKeyIsRefused()
+    {
+        InfoWindow w;
+        DB.execute("DELETE FROM tblPasture");
+        {
+            ModalBoxes failure;
+            failure.press(QMessageBox::Ok);
+            w.p.click(0);
+        }
+        QCOMPARE(w.window->findChild<QLabel *>("lblPasture")->text(), QString("North"));
+        QCOMPARE(w.saveWith({"txtSize=5"}), QStringList{"Please choose a pasture on the map."});
+        QCOMPARE(characteristics().size(), 0);
+    }
+
+    void numbersInTheFarmersConventions_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("decimal point") << QLocale(QLocale::English, QLocale::UnitedStates) << "1,234.5" << 1234.5
+                                       << "1234.5";
+        QTest::newRow("decimal comma") << QLocale(QLocale::German) << "40,5" << 40.5 << "40,5";
+        QTest::newRow("exponent") << QLocale::c() << "2.5e3" << 2500.0 << "2500";
+        QTest::newRow("below none") << QLocale::c() << "-3" << -3.0 << "-3";
+    }
+
+    void numbersInTheFarmersConventions()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, typed);
+        QFETCH(double, stored);
+        QFETCH(QString, shown);
+        DefaultLocale conventions(locale);
+        InfoWindow w;
+        w.p.click(0);
+        QCOMPARE(w.saveWith({"txtSize=" + typed}), QStringList{"Pasture information saved successfully."});
+        QCOMPARE(characteristics()[0].value("Size").toDouble(), stored);
+        w.p.click(1);
+        w.p.click(0);
+        QCOMPARE(w.box("txtSize")->text(), shown);
+        // What is shown saves back as the same number.
+        w.saveWith({});
+        QCOMPARE(characteristics()[0].value("Size").toDouble(), stored);
+    }
+
+    void aPointIsNoDecimalMarkWhereTheCommaIs()
+    {
+        DefaultLocale conventions{QLocale(QLocale::German)};
+        InfoWindow w;
+        w.p.click(0);
+        QCOMPARE(w.saveWith({"txtSize=40.5"}), QStringList{"Size must be a valid number!"});
+        QCOMPARE(characteristics().size(), 0);
+    }
+
+    void textBoxesTakeNoMoreThanTheirLimit_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("limit");
+        QTest::newRow("terrain") << "txtTerrain" << "Terrain" << 50;
+        QTest::newRow("vegetation") << "txtVegetation" << "Vegetation" << 50;
+        QTest::newRow("condition") << "txtCondition" << "Condition" << 50;
+        QTest::newRow("owner") << "txtOwner" << "Owner" << 50;
+        QTest::newRow("tenant") << "txtTenant" << "Tenant" << 255;
+    }
+
+    void textBoxesTakeNoMoreThanTheirLimit()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, field);
+        QFETCH(int, limit);
+        InfoWindow w;
+        w.p.click(0);
+        const QString full = QString(limit - 1, 'a') + "'";
+        QTest::keyClicks(w.box(name), full + "xyz");
+        QCOMPARE(w.box(name)->text(), full);
+        w.saveWith({});
+        QCOMPARE(characteristics()[0].value(field).toString(), full);
+    }
+};
+
+VERDANTA_TEST(PastureInfo)
+#include "tst_pasture_info.moc"
