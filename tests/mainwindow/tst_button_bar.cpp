@@ -718,6 +718,8 @@ private slots:
     {
         MainWindowFixture f;
         AppMode = QStringLiteral("Linking");
+        makeHerdDatabase(f.file("herd.kx1"));
+        HerdDB = Database::open(f.file("herd.kx1"), {.tables = {}, .readOnly = true});
         frmMain *w = openWithPastures(f);
         f.press("Move");
         ToolWindow *move = tool("frmMovement");

@@ -66,10 +66,4 @@ void writeHerdIni(const QString &programFolder, const QByteArray &content)
     ini.write(content);
 }
 
-void makeHerdDatabase(const QString &path)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    Database::createFromScript(path, "CREATE TABLE Calves ([Counter] INTEGER PRIMARY KEY, Location TEXT);\n"
-                                     "CREATE TABLE Cows ([Counter] INTEGER PRIMARY KEY, Location TEXT);\n"
-                                     "CREATE TABLE Bulls ([Counter] INTEGER PRIMARY KEY, Location TEXT);\n");
-}
+

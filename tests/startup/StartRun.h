@@ -21,5 +21,4 @@ void closeMainWindow();
 QWidget *visibleWindow(const QString &objectName);
 // Writes ALDERMOOR.INI into the folder that stands in for the Windows folder.
 void writeHerdIni(const QString &programFolder, const QByteArray &content);
-// Makes a herd-records database with the three tables this program reads.
-void makeHerdDatabase(const QString &path);
+

@@ -139,6 +139,8 @@ private slots:
         QCOMPARE(HerdDBPath, herdFolder + "/Herd2024.kx1");
         QVERIFY(HerdDB.isOpen());
         QCOMPARE(HerdDB.query("SELECT [Counter], Location FROM Cows").size(), 0);
+        // Another program's records are read, never written.
+        QVERIFY_THROWS_EXCEPTION(EngineError, HerdDB.execute("INSERT INTO Cows (Location) VALUES ('North')"));
         QCOMPARE(frmMain::instance()->windowTitle(), "Verdanta v" + AppVersion + " -- Herd2024.kx1");
     }
 

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QSettings>
 #include <QTest>
@@ -58,4 +59,12 @@ void clearSettings()
 {
     QSettings(QSettings::IniFormat, QSettings::UserScope, "Verdanta", "Verdanta").clear();
     QSettings(QSettings::IniFormat, QSettings::SystemScope, "Verdanta", "registry").clear();
+}
+
+void makeHerdDatabase(const QString &path)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    Database::createFromScript(path, "CREATE TABLE Calves ([Counter] INTEGER PRIMARY KEY, Location TEXT);\n"
+                                     "CREATE TABLE Cows ([Counter] INTEGER PRIMARY KEY, Location TEXT);\n"
+                                     "CREATE TABLE Bulls ([Counter] INTEGER PRIMARY KEY, Location TEXT);\n");
 }

@@ -25,5 +25,8 @@ private:
     QTemporaryDir m_dir;
 };
 
+// Makes a herd-records database with the three tables this program reads.
+void makeHerdDatabase(const QString &path);
+
 // Empties the per-user and machine-wide settings.
 void clearSettings();
