@@ -5,15 +5,11 @@
 #include "startup/Globals.h"
 #include "platform/Database.h"
 
-#include "RatioReporter.h"
+#include "FreshDatabase.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <string>
@@ -194,25 +190,8 @@ void printFigures()
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
-    QTemporaryDir folder;
-    QFile schema(VERDANTA_SCHEMA);
-    if (!folder.isValid() || !schema.open(QIODevice::ReadOnly))
-        return 1;
-    DBPath = QDir(folder.path()).filePath("selworth.kx2");
-    Database::createFromScript(DBPath, QString::fromUtf8(schema.readAll()));
-    if (sqlite3_open_v2(DBPath.toUtf8().constData(), &Raw, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-        return 1;
-    fill();
-    DB = Database::open(DBPath, MainDatabaseKind);
-
-    benchmark::Initialize(&argc, argv);
     RatioReporter reporter({{"SummaryFiguresOfOnePasture", "Summary figures", "RawAggregates",
                              "the same aggregates through SQLite's C API", 1.5}},
                            printFigures);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    DB.close();
-    sqlite3_close(Raw);
-    return 0;
+    return runOnFreshDatabase(argc, argv, Raw, fill, reporter);
 }
