@@ -69,6 +69,7 @@ void RemoteBackup::endFailed(const QString &text)
 
 void RemoteBackup::mnuBackup_Click()
 {
+    QString archive;
     try {
         setScreenPointer(Qt::WaitCursor);
         pending();
@@ -81,7 +82,7 @@ void RemoteBackup::mnuBackup_Click()
             FileList[place++] = "maps/" + row.value("Image").toString();
         }
         const QString installationId = GetScrambledSetting("InstallationID");
-        const QString archive = localArchivePath(installationId);
+        archive = localArchivePath(installationId);
         m_zip.ZipFile(archive, FileList);
         setScreenPointer(Qt::WaitCursor);
         m_progress.showBar();
@@ -99,6 +100,8 @@ void RemoteBackup::mnuBackup_Click()
         pending();
         MsgBox(m_window, "Remote Backup Complete!", QMessageBox::Ok, QMessageBox::Information);
     } catch (const EngineError &e) {
+        if (!archive.isEmpty())
+            QFile::remove(archive);
         endFailed(errorText(e, "mnuBackup_Click()"));
     }
 }
