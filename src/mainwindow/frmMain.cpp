@@ -21,6 +21,9 @@
 #include "startup/Helpers.h"
 #include "startup/SettingsStore.h"
 #include "startup/frmSplash.h"
+#include "transfer/ProgressDisplay.h"
+#include "transfer/RemoteBackup.h"
+#include "transfer/ZipProcedures.h"
 
 #include "platform/ChoiceOnly.h"
 #include "platform/Dialogs.h"
@@ -161,6 +164,9 @@ frmMain::frmMain()
     setObjectName("frmMain");
     setWindowTitle("Selworth");
     createControls();
+    m_zip = std::make_unique<ZipProcedures>(this, [this] { HideForms(); });
+    m_progress = std::make_unique<ProgressDisplay>(this, ProgressBar1, lblUpdate, Timer1);
+    connect(Timer1, &QTimer::timeout, this, [this] { m_progress->Timer1_Timer(); });
     createMenus();
     createButtonBar();
 }
@@ -268,8 +274,10 @@ void frmMain::createMenus()
     connect(addItem(mnuFile, "mnuNewMap", "&New Map"), &QAction::triggered, this, &frmMain::mnuNewMap_Click);
     connect(addItem(mnuFile, "mnuDeleteMap", "&Delete Map"), &QAction::triggered, this, &frmMain::mnuDeleteMap_Click);
     addFiller(mnuFile, "mnuFiller5");
-    addItem(mnuFile, "mnuBackup", "Remote &Backup");
-    addItem(mnuFile, "mnuRestore", "Remote &Restore");
+    connect(addItem(mnuFile, "mnuBackup", "Remote &Backup"), &QAction::triggered, this,
+            [this] { RemoteBackup(this, *m_zip, *m_progress).mnuBackup_Click(); });
+    connect(addItem(mnuFile, "mnuRestore", "Remote &Restore"), &QAction::triggered, this,
+            [this] { RemoteBackup(this, *m_zip, *m_progress).mnuRestore_Click(); });
     addFiller(mnuFile, "mnuFiller4");
     connect(addItem(mnuFile, "mnuExit", "&Exit"), &QAction::triggered, this, &QWidget::close);
 
@@ -326,6 +334,7 @@ void frmMain::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
     Toolbar1->setGeometry(0, 0, client->width(), Twips::toPx(660));
+    m_progress->alignBar();
 }
 
 bool frmMain::Form_Load()

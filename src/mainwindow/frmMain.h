@@ -20,6 +20,8 @@ class QTimer;
 class QToolBar;
 class ToolWindow;
 class frmEdit;
+class ProgressDisplay;
+class ZipProcedures;
 class EngineError;
 
 // The file of a map picture in the maps folder below the program folder.
@@ -68,6 +70,10 @@ public:
     PastureLabel *label(int boxIndex) const { return lbl1[boxIndex]; }
     MapPicture *picture() const { return Image1; }
     QComboBox *mapChooser() const { return Combo3; }
+
+    // The zip component and the transfer progress display of this window.
+    ZipProcedures *zipComponent() const { return m_zip.get(); }
+    ProgressDisplay *progressDisplay() const { return m_progress.get(); }
 
     // Centres a label on its frame.
     void centreLabel(int boxIndex);
@@ -150,6 +156,8 @@ private:
     QAction *mnuAbout = nullptr;
 
     QHash<QString, QPointer<ToolWindow>> m_toolWindows;
+    std::unique_ptr<ZipProcedures> m_zip;
+    std::unique_ptr<ProgressDisplay> m_progress;
 
     bool DrawingHotspot = false;
     int DrawStartX = 0;

@@ -1,0 +1,341 @@
+#include "platform/FtpClient.h"
+
+#include "platform/EngineError.h"
+#include "platform/InstallConfig.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QUrl>
+
+#include <cstdio>
+#include <curl/curl.h>
+
+namespace {
+
+// Numbers of the failures that are the client's own rather than libcurl's.
+constexpr int NotLoggedIn = 91;
+constexpr int LocalFile = 75;
+
+struct CurlGlobal
+{
+    CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+    ~CurlGlobal() { curl_global_cleanup(); }
+};
+
+void ensureGlobal()
+{
+    static CurlGlobal global;
+}
+
+size_t appendTo(char *data, size_t size, size_t count, void *buffer)
+{
+    static_cast<QByteArray *>(buffer)->append(data, qsizetype(size * count));
+    return size * count;
+}
+
+size_t writeTo(char *data, size_t size, size_t count, void *file)
+{
+    return size_t(static_cast<QFile *>(file)->write(data, qint64(size * count)));
+}
+
+size_t readFrom(char *data, size_t size, size_t count, void *file)
+{
+    const qint64 n = static_cast<QFile *>(file)->read(data, qint64(size * count));
+    return n < 0 ? CURL_READFUNC_ABORT : size_t(n);
+}
+
+size_t ignore(char *, size_t size, size_t count, void *)
+{
+    return size * count;
+}
+
+bool plainFtpAllowed(const QString &host)
+{
+    const QStringList hosts = InstallConfig::value("Transfer/PlainFtpHosts").split(',', Qt::SkipEmptyParts);
+    for (const QString &allowed : hosts)
+        if (allowed.trimmed().compare(host, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// A remote name must stay a name: no folder part, nothing that ends the command line.
+void checkName(const QString &name)
+{
+    if (name.isEmpty() || name.contains('/') || name.contains('\r') || name.contains('\n'))
+        throw EngineError(LocalFile, "Invalid remote file name");
+}
+
+bool renameOver(const QString &from, const QString &to)
+{
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+}
+
+FtpClient::FtpClient(Limits limits) : m_limits(limits)
+{
+    ensureGlobal();
+}
+
+FtpClient::FtpClient() : FtpClient(Limits{}) {}
+
+FtpClient::~FtpClient()
+{
+    if (m_curl)
+        curl_easy_cleanup(m_curl);
+}
+
+QByteArray FtpClient::urlOf(const QString &name) const
+{
+    QByteArray url = "ftp://" + m_host.toUtf8() + "/";
+    if (!m_folder.isEmpty()) {
+        for (const QString &part : m_folder.split('/', Qt::SkipEmptyParts))
+            url += QUrl::toPercentEncoding(part) + "/";
+    }
+    return url + QUrl::toPercentEncoding(name);
+}
+
+void FtpClient::prepare()
+{
+    if (!m_curl)
+        throw EngineError(NotLoggedIn, "Not logged in");
+    CURL *c = m_curl;
+    curl_easy_setopt(c, CURLOPT_NOBODY, 0L);
+    curl_easy_setopt(c, CURLOPT_UPLOAD, 0L);
+    curl_easy_setopt(c, CURLOPT_DIRLISTONLY, 0L);
+    curl_easy_setopt(c, CURLOPT_QUOTE, nullptr);
+        curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, ignore);
+    curl_easy_setopt(c, CURLOPT_READFUNCTION, nullptr);
+    curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(-1));
+    m_errorBuffer[0] = 0;
+    m_method = 0;
+    m_lastBytes = -1;
+}
+
+void FtpClient::perform(const char *operation)
+{
+    const CURLcode code = curl_easy_perform(m_curl);
+    if (code == CURLE_OK)
+        return;
+    QString text = QString::fromUtf8(curl_easy_strerror(code));
+    if (m_errorBuffer[0])
+        text += ": " + QString::fromUtf8(m_errorBuffer).trimmed();
+    throw EngineError(int(code), QString("%1 failed: %2").arg(operation, text));
+}
+
+void FtpClient::Login(const QString &host, const QString &user, const QString &password)
+{
+    Logout();
+    m_host = host;
+    m_folder.clear();
+    m_curl = curl_easy_init();
+    if (!m_curl)
+        throw EngineError(CURLE_FAILED_INIT, "Login failed: the FTP client could not start");
+    CURL *c = m_curl;
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, m_errorBuffer);
+    // The account goes to libcurl as options only: never into a URL or a message.
+    curl_easy_setopt(c, CURLOPT_USERNAME, user.toUtf8().constData());
+    curl_easy_setopt(c, CURLOPT_PASSWORD, password.toUtf8().constData());
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp");
+    curl_easy_setopt(c, CURLOPT_USE_SSL, long(plainFtpAllowed(host) ? CURLUSESSL_NONE : CURLUSESSL_ALL));
+    const QString caFile = InstallConfig::value("Transfer/CAFile");
+    if (!caFile.isEmpty())
+        curl_easy_setopt(c, CURLOPT_CAINFO, QFile::encodeName(caFile).constData());
+    curl_easy_setopt(c, CURLOPT_TRANSFERTEXT, 0L);
+    curl_easy_setopt(c, CURLOPT_FTP_CREATE_MISSING_DIRS, long(CURLFTP_CREATE_DIR_NONE));
+    // A dead or stalled server ends the operation instead of freezing the window.
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, m_limits.connect);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, m_limits.stall);
+    curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, m_limits.reply);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, this);
+    prepare();
+    curl_easy_setopt(c, CURLOPT_URL, urlOf(QString()).constData());
+    curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+    try {
+        perform("Login");
+    } catch (...) {
+        Logout();
+        throw;
+    }
+}
+
+void FtpClient::setRemoteFolder(const QString &folder)
+{
+    prepare();
+    const QString before = m_folder;
+    m_folder = folder;
+    curl_easy_setopt(m_curl, CURLOPT_URL, urlOf(QString()).constData());
+    curl_easy_setopt(m_curl, CURLOPT_NOBODY, 1L);
+    try {
+        perform("Remote folder");
+    } catch (...) {
+        m_folder = before;
+        throw;
+    }
+}
+
+void FtpClient::setTransferType(int type)
+{
+    if (type != TypeBinary)
+        throw EngineError(380, "Invalid property value");
+}
+
+void FtpClient::List(const QString &arguments)
+{
+    prepare();
+    QByteArray received;
+    curl_easy_setopt(m_curl, CURLOPT_URL, urlOf(QString()).constData());
+    curl_easy_setopt(m_curl, CURLOPT_DIRLISTONLY, 1L);
+    curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, appendTo);
+    curl_easy_setopt(m_curl, CURLOPT_WRITEDATA, &received);
+    perform("List");
+
+    bool reverse = false;
+    QList<QRegularExpression> patterns;
+    for (const QString &word : arguments.split(' ', Qt::SkipEmptyParts)) {
+        if (word.startsWith('-'))
+            reverse = reverse || word.contains('r');
+        else
+            patterns << QRegularExpression(QRegularExpression::wildcardToRegularExpression(
+                word, QRegularExpression::UnanchoredWildcardConversion).prepend("\\A").append("\\z"));
+    }
+    m_listing.clear();
+    for (const QByteArray &line : received.split('\n')) {
+        const QString name = QString::fromUtf8(line).remove('\r');
+        if (name.isEmpty())
+            continue;
+        bool kept = patterns.isEmpty();
+        for (const QRegularExpression &pattern : patterns)
+            kept = kept || pattern.match(name).hasMatch();
+        if (kept)
+            m_listing << name;
+    }
+    if (reverse)
+        std::reverse(m_listing.begin(), m_listing.end());
+}
+
+void FtpClient::Store(const QString &remoteName, const QString &localPath)
+{
+    checkName(remoteName);
+    QFile file(localPath);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EngineError(53, "File not found: " + QFileInfo(localPath).fileName());
+    const QString partName = remoteName + ".part";
+    try {
+        prepare();
+        curl_easy_setopt(m_curl, CURLOPT_URL, urlOf(partName).constData());
+        curl_easy_setopt(m_curl, CURLOPT_UPLOAD, 1L);
+        curl_easy_setopt(m_curl, CURLOPT_READFUNCTION, readFrom);
+        curl_easy_setopt(m_curl, CURLOPT_READDATA, &file);
+        curl_easy_setopt(m_curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
+        m_method = MethodStore;
+        perform("Store");
+        // A server that loses the data connection may still call the upload
+        // complete: only a file of the full size replaces the old one.
+        const qint64 arrived = remoteSize(partName);
+        if (arrived != file.size())
+            throw EngineError(CURLE_PARTIAL_FILE, QString("Store failed: the server received %1 of %2 bytes")
+                                                      .arg(arrived).arg(file.size()));
+        quote({"RNFR " + partName, "RNTO " + remoteName}, "Store");
+    } catch (...) {
+        if (m_curl)
+            removeRemote(partName);
+        throw;
+    }
+}
+
+qint64 FtpClient::remoteSize(const QString &name)
+{
+    prepare();
+    curl_easy_setopt(m_curl, CURLOPT_URL, urlOf(name).constData());
+    curl_easy_setopt(m_curl, CURLOPT_NOBODY, 1L);
+    perform("Store");
+    curl_off_t size = -1;
+    curl_easy_getinfo(m_curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size);
+    return qint64(size);
+}
+
+void FtpClient::quote(const QStringList &commands, const char *operation)
+{
+    prepare();
+    curl_slist *list = nullptr;
+    for (const QString &command : commands)
+        list = curl_slist_append(list, command.toUtf8().constData());
+    curl_easy_setopt(m_curl, CURLOPT_URL, urlOf(QString()).constData());
+    curl_easy_setopt(m_curl, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(m_curl, CURLOPT_QUOTE, list);
+    try {
+        perform(operation);
+    } catch (...) {
+        curl_easy_setopt(m_curl, CURLOPT_QUOTE, nullptr);
+        curl_slist_free_all(list);
+        throw;
+    }
+    curl_easy_setopt(m_curl, CURLOPT_QUOTE, nullptr);
+    curl_slist_free_all(list);
+}
+
+// A half-sent file is not left on the server; when even that fails, the
+// server keeps it under its temporary name, which no one reads.
+void FtpClient::removeRemote(const QString &name)
+{
+    try {
+        quote({"DELE " + name}, "Store");
+    } catch (const EngineError &) {
+    }
+}
+
+void FtpClient::Retrieve(const QString &remoteName, const QString &localPath)
+{
+    checkName(remoteName);
+    const QFileInfo target(localPath);
+    const QString partPath = target.absolutePath() + "/." + target.fileName() + ".part";
+    QFile file(partPath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw EngineError(LocalFile, "Path/File access error: " + target.fileName());
+    prepare();
+    curl_easy_setopt(m_curl, CURLOPT_URL, urlOf(remoteName).constData());
+    curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, writeTo);
+    curl_easy_setopt(m_curl, CURLOPT_WRITEDATA, &file);
+    m_method = MethodRetrieve;
+    try {
+        perform("Retrieve");
+    } catch (...) {
+        file.remove();
+        throw;
+    }
+    if (!file.flush() || (file.close(), !renameOver(partPath, localPath))) {
+        file.remove();
+        throw EngineError(LocalFile, "Path/File access error: " + target.fileName());
+    }
+}
+
+void FtpClient::Logout()
+{
+    if (m_curl) {
+        curl_easy_cleanup(m_curl);
+        m_curl = nullptr;
+    }
+}
+
+int FtpClient::onProgress(void *self, qint64 dltotal, qint64 dlnow, qint64 ultotal, qint64 ulnow)
+{
+    auto *client = static_cast<FtpClient *>(self);
+    if (client->m_method != 0 && client->m_progress) {
+        const bool store = client->m_method == MethodStore;
+        const qint64 bytes = store ? ulnow : dlnow;
+        const qint64 total = store ? ultotal : dltotal;
+        if (bytes != client->m_lastBytes && total > 0) {
+            client->m_lastBytes = bytes;
+            client->m_progress(client->m_method, StatusUnderWay, QString(), bytes, total);
+        }
+    }
+    // The window repaints and answers while a file moves.
+    QCoreApplication::processEvents();
+    return 0;
+}

@@ -1,0 +1,211 @@
+#include "platform/ZipArchive.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <sys/stat.h>
+#include <zip.h>
+
+namespace {
+
+// Closes a read-only archive however the reading ends.
+struct ReadArchive
+{
+    zip_t *za = nullptr;
+    explicit ReadArchive(const QString &path)
+    {
+        int error = 0;
+        za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    }
+    ~ReadArchive()
+    {
+        if (za)
+            zip_discard(za);
+    }
+};
+
+bool isSafeName(const QString &name)
+{
+    if (name.isEmpty() || name.startsWith('/') || name.contains('\\') || name.contains(QChar(0)))
+        return false;
+    if (name.size() > 1 && name.at(1) == ':')
+        return false;
+    QString path = name;
+    if (path.endsWith('/'))
+        path.chop(1);
+    const QStringList parts = path.split('/');
+    for (const QString &part : parts)
+        if (part.isEmpty() || part == "." || part == "..")
+            return false;
+    return true;
+}
+
+bool isLink(zip_t *za, zip_uint64_t index)
+{
+    zip_uint8_t system = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(za, index, 0, &system, &attributes) != 0)
+        return true;
+    return system == ZIP_OPSYS_UNIX && ((attributes >> 16) & S_IFMT) == S_IFLNK;
+}
+
+int safeNames(zip_t *za, QStringList &names)
+{
+    names.clear();
+    const zip_int64_t count = zip_get_num_entries(za, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char *raw = zip_get_name(za, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
+        if (!raw)
+            return ZipArchive::CannotRead;
+        const QString name = QString::fromUtf8(raw);
+        if (!isSafeName(name) || isLink(za, zip_uint64_t(i)))
+            return ZipArchive::UnsafeEntry;
+        names << name;
+    }
+    return ZipArchive::Success;
+}
+
+int copyEntry(zip_t *za, zip_uint64_t index, const QString &targetPath)
+{
+    zip_file_t *entry = zip_fopen_index(za, index, 0);
+    if (!entry)
+        return ZipArchive::CannotRead;
+    QFile out(targetPath);
+    int result = ZipArchive::Success;
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        result = ZipArchive::CannotWrite;
+    } else {
+        QByteArray buffer(1 << 16, Qt::Uninitialized);
+        for (;;) {
+            const zip_int64_t n = zip_fread(entry, buffer.data(), zip_uint64_t(buffer.size()));
+            if (n < 0) {
+                result = ZipArchive::CannotRead;
+                break;
+            }
+            if (n == 0)
+                break;
+            if (out.write(buffer.constData(), n) != n) {
+                result = ZipArchive::CannotWrite;
+                break;
+            }
+        }
+        if (result == ZipArchive::Success && !out.flush())
+            result = ZipArchive::CannotWrite;
+        out.close();
+    }
+    zip_fclose(entry);
+    if (result != ZipArchive::Success)
+        QFile::remove(targetPath);
+    return result;
+}
+
+QString besideName(const QString &target)
+{
+    const QFileInfo info(target);
+    return info.absolutePath() + "/." + info.fileName() + ".part";
+}
+
+bool renameOver(const QString &from, const QString &to)
+{
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+}
+
+int ZipArchive::zip(const QString &archivePath, const QString &baseFolder, const QStringList &names)
+{
+    const QDir base(baseFolder);
+    for (const QString &name : names)
+        if (!QFileInfo(base.filePath(name)).isFile())
+            return MissingFile;
+    int error = 0;
+    zip_t *za = zip_open(QFile::encodeName(archivePath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!za)
+        return CannotOpen;
+    for (const QString &name : names) {
+        zip_source_t *source = zip_source_file(za, QFile::encodeName(base.filePath(name)).constData(), 0, -1);
+        if (!source) {
+            zip_discard(za);
+            return CannotRead;
+        }
+        if (zip_file_add(za, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
+            zip_source_free(source);
+            zip_discard(za);
+            return CannotWrite;
+        }
+    }
+    // libzip writes a temporary file and renames it into place only when it is complete.
+    if (zip_close(za) != 0) {
+        zip_discard(za);
+        return CannotWrite;
+    }
+    return Success;
+}
+
+int ZipArchive::safeEntryNames(const QString &archivePath, QStringList &names)
+{
+    ReadArchive archive(archivePath);
+    if (!archive.za)
+        return CannotOpen;
+    return safeNames(archive.za, names);
+}
+
+int ZipArchive::extractEntry(const QString &archivePath, const QString &entryName, const QString &targetPath)
+{
+    ReadArchive archive(archivePath);
+    if (!archive.za)
+        return CannotOpen;
+    const zip_int64_t index = zip_name_locate(archive.za, entryName.toUtf8().constData(), ZIP_FL_ENC_GUESS);
+    if (index < 0)
+        return MissingFile;
+    return copyEntry(archive.za, zip_uint64_t(index), targetPath);
+}
+
+int ZipArchive::unzip(const QString &archivePath, const QString &targetFolder, bool overwrite)
+{
+    ReadArchive archive(archivePath);
+    if (!archive.za)
+        return CannotOpen;
+    QStringList names;
+    if (const int checked = safeNames(archive.za, names); checked != Success)
+        return checked;
+
+    const QDir target(targetFolder);
+    QList<int> files;
+    for (int i = 0; i < names.size(); ++i)
+        if (!names[i].endsWith('/'))
+            files << i;
+    if (files.isEmpty())
+        return NothingToDo;
+    if (!overwrite)
+        for (int i : files)
+            if (QFileInfo::exists(target.filePath(names[i])))
+                return FilesPresent;
+
+    QStringList written;
+    auto discard = [&written] {
+        for (const QString &part : written)
+            QFile::remove(part);
+    };
+    for (int i : files) {
+        const QString path = target.filePath(names[i]);
+        if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+            discard();
+            return CannotWrite;
+        }
+        const QString part = besideName(path);
+        if (const int copied = copyEntry(archive.za, zip_uint64_t(i), part); copied != Success) {
+            discard();
+            return copied;
+        }
+        written << part;
+    }
+    for (int k = 0; k < files.size(); ++k)
+        if (!renameOver(written[k], target.filePath(names[files[k]]))) {
+            discard();
+            return CannotWrite;
+        }
+    return Success;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The zip component: packs files into a ZIP archive and unpacks one, keeping
+// each entry's relative folder. Results are whole numbers, 0 for success.
+namespace ZipArchive {
+
+constexpr int Success = 0;
+// Some target files exist and overwriting is off: nothing was written.
+constexpr int FilesPresent = 410;
+// The archive holds nothing to unpack.
+constexpr int NothingToDo = 40;
+constexpr int CannotOpen = 501;
+constexpr int CannotRead = 502;
+constexpr int CannotWrite = 503;
+// An entry would land outside the target folder, or is a link.
+constexpr int UnsafeEntry = 504;
+constexpr int MissingFile = 505;
+
+// Packs the files, named relative to baseFolder, into a new archive. The
+// archive is written whole or not at all.
+int zip(const QString &archivePath, const QString &baseFolder, const QStringList &names);
+
+// Unpacks every entry below targetFolder. Every entry is first written beside
+// its target and only then renamed over it, so a failure leaves the folder's
+// files as they were.
+int unzip(const QString &archivePath, const QString &targetFolder, bool overwrite);
+
+// The entry names of an archive whose every entry is a plain file or folder
+// with a relative name that stays inside its folder; gives the failure code
+// otherwise.
+int safeEntryNames(const QString &archivePath, QStringList &names);
+
+// Copies one entry into a file (replaced when it exists).
+int extractEntry(const QString &archivePath, const QString &entryName, const QString &targetPath);
+
+}

@@ -1,0 +1,198 @@
+#include "transfer/RemoteBackup.h"
+
+#include "platform/Database.h"
+#include "platform/Dialogs.h"
+#include "platform/EngineError.h"
+#include "platform/Pointer.h"
+#include "platform/ProgramFolder.h"
+#include "platform/ZipArchive.h"
+#include "startup/Globals.h"
+#include "startup/SettingsStore.h"
+#include "transfer/ProgressDisplay.h"
+#include "transfer/ZipProcedures.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+void pending()
+{
+    QCoreApplication::processEvents();
+}
+
+QString databaseName()
+{
+    return DBPath.mid(DBPath.lastIndexOf('/') + 1);
+}
+
+QString localArchivePath(const QString &installationId)
+{
+    return programPath(installationId + ".zip");
+}
+
+// A refused restore is an error of its own, shown like a transfer failure.
+constexpr int RefusedArchive = 3343;
+
+}
+
+RemoteBackup::RemoteBackup(QWidget *window, ZipProcedures &zip, ProgressDisplay &progress, FtpClient::Limits limits)
+    : m_window(window), m_zip(zip), m_progress(progress), m_limits(limits)
+{
+}
+
+void RemoteBackup::logIn(FtpClient &ftp)
+{
+    ftp.setProgressEvent([this](int method, int status, const QString &text, qint64 bytes, qint64 total) {
+        m_progress.Ftp1_Progress(method, status, text, bytes, total);
+    });
+    ftp.Login(GetScrambledSetting("BackupURL"), GetScrambledSetting("UpdateID"), GetScrambledSetting("UpdatePW"));
+    pending();
+    ftp.setRemoteFolder(RemoteFolder);
+    pending();
+    ftp.setTransferType(FtpClient::TypeBinary);
+    pending();
+}
+
+void RemoteBackup::endFailed(const QString &text)
+{
+    MsgBox(m_window, text);
+    setScreenPointer(Qt::ArrowCursor);
+    m_progress.hideBar();
+}
+
+void RemoteBackup::mnuBackup_Click()
+{
+    QString archive;
+    try {
+        setScreenPointer(Qt::WaitCursor);
+        pending();
+        std::vector<QString> FileList(FileListPlaces);
+        FileList[0] = databaseName();
+        size_t place = 1;
+        for (const Row &row : DB.query("SELECT * FROM tblMap")) {
+            if (place >= FileList.size())
+                throw EngineError(9, "Subscript out of range");
+            FileList[place++] = "maps/" + row.value("Image").toString();
+        }
+        const QString installationId = GetScrambledSetting("InstallationID");
+        archive = localArchivePath(installationId);
+        m_zip.ZipFile(archive, FileList);
+        setScreenPointer(Qt::WaitCursor);
+        m_progress.showBar();
+        pending();
+        FtpClient ftp(m_limits);
+        logIn(ftp);
+        ftp.Store(installationId + ".zip", archive);
+        pending();
+        ftp.Logout();
+        pending();
+        QFile::remove(archive);
+        m_progress.hideBar();
+        pending();
+        setScreenPointer(Qt::ArrowCursor);
+        pending();
+        MsgBox(m_window, "Remote Backup Complete!", QMessageBox::Ok, QMessageBox::Information);
+    } catch (const EngineError &e) {
+        if (!archive.isEmpty())
+            QFile::remove(archive);
+        endFailed(errorText(e, "mnuBackup_Click()"));
+    }
+}
+
+QString RemoteBackup::refusalOf(const QString &archivePath, const QString &databaseName)
+{
+    QStringList names;
+    const int checked = ZipArchive::safeEntryNames(archivePath, names);
+    if (checked == ZipArchive::UnsafeEntry)
+        return "The backup holds a file that would be placed outside the program folder.";
+    if (checked != ZipArchive::Success)
+        return "The backup is not a readable ZIP archive.";
+    if (!names.contains(databaseName))
+        return "The backup holds no database.";
+    QTemporaryDir work(QFileInfo(archivePath).absolutePath() + "/.restore-check-XXXXXX");
+    const QString copy = work.filePath(databaseName);
+    if (!work.isValid() || ZipArchive::extractEntry(archivePath, databaseName, copy) != ZipArchive::Success)
+        return "The backup's database cannot be read.";
+    try {
+        Database db = Database::open(copy, MainDatabaseKind);
+        const QString integrity = db.first("PRAGMA integrity_check").value(0).toString();
+        db.close();
+        if (integrity != "ok")
+            return "The backup's database is damaged.";
+    } catch (const EngineError &) {
+        return "The backup's database is not a database of this program.";
+    }
+    return QString();
+}
+
+// The database as it was stays linked beside it until the restored one has
+// opened, so a farmer is never left without one.
+void RemoteBackup::restoreFrom(const QString &archive)
+{
+    const QString kept = DBPath + ".before-restore";
+    QFile::remove(kept);
+    const bool keptOld = ::link(QFile::encodeName(DBPath).constData(), QFile::encodeName(kept).constData()) == 0;
+    m_zip.UnZipFile(archive);
+    if (DB.isOpen() || !keptOld) {
+        QFile::remove(kept);
+        return;
+    }
+    std::rename(QFile::encodeName(kept).constData(), QFile::encodeName(DBPath).constData());
+    DB = Database::open(DBPath, MainDatabaseKind);
+    throw EngineError(RefusedArchive, "The restored database could not be opened; the database as it was is kept.");
+}
+
+void RemoteBackup::mnuRestore_Click()
+{
+    QString archive;
+    try {
+        setScreenPointer(Qt::WaitCursor);
+        pending();
+        setScreenPointer(Qt::WaitCursor);
+        m_progress.showBar();
+        pending();
+        const QString installationId = GetScrambledSetting("InstallationID");
+        archive = localArchivePath(installationId);
+        const QString remoteName = installationId + ".zip";
+        FtpClient ftp(m_limits);
+        logIn(ftp);
+        ftp.List("-lr *.zip");
+        bool found = false;
+        for (const QString &name : ftp.Listing())
+            found = found || name == remoteName;
+        if (found) {
+            ftp.Retrieve(remoteName, archive);
+            pending();
+        }
+        ftp.Logout();
+        pending();
+        m_progress.hideBar();
+        pending();
+        if (!found) {
+            setScreenPointer(Qt::ArrowCursor);
+            pending();
+            MsgBox(m_window, "There is not a backup on the server for you to download.", QMessageBox::Ok,
+                   QMessageBox::Information);
+            return;
+        }
+        const QString refusal = refusalOf(archive, databaseName());
+        if (!refusal.isEmpty())
+            throw EngineError(RefusedArchive, refusal + " Nothing was restored.");
+        restoreFrom(archive);
+        QFile::remove(archive);
+        setScreenPointer(Qt::ArrowCursor);
+        pending();
+        MsgBox(m_window, "Remote Restore Complete!", QMessageBox::Ok, QMessageBox::Information);
+    } catch (const EngineError &e) {
+        if (!archive.isEmpty())
+            QFile::remove(archive);
+        endFailed("Error " + QString::number(e.number()) + ": " + e.text() + " in mnuRestore_Click().");
+    }
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/FtpClient.h"
+
+#include <QString>
+
+class ProgressDisplay;
+class QWidget;
+class ZipProcedures;
+
+// The remote backup and restore of the File menu: the database and the map
+// pictures packed into one archive per installation on the backup server.
+class RemoteBackup
+{
+public:
+    RemoteBackup(QWidget *window, ZipProcedures &zip, ProgressDisplay &progress,
+                 FtpClient::Limits limits = FtpClient::Limits{});
+
+    void mnuBackup_Click();
+    void mnuRestore_Click();
+
+    // The places of the file list: the database, 999 pictures and the empty place behind them.
+    static constexpr int FileListPlaces = 1001;
+    static constexpr const char *RemoteFolder = "herds/backup";
+
+    // Why an archive cannot be restored, or "" when it can: it must be a ZIP
+    // whose entries all stay inside the program folder and whose database is
+    // a sound database of the program.
+    static QString refusalOf(const QString &archivePath, const QString &databaseName);
+
+private:
+    void logIn(FtpClient &ftp);
+    void endFailed(const QString &text);
+    void restoreFrom(const QString &archive);
+
+    QWidget *m_window;
+    ZipProcedures &m_zip;
+    ProgressDisplay &m_progress;
+    FtpClient::Limits m_limits;
+};

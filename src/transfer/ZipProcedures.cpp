@@ -1,0 +1,119 @@
+#include "transfer/ZipProcedures.h"
+
+#include "platform/Dialogs.h"
+#include "platform/EngineError.h"
+#include "platform/Pointer.h"
+#include "platform/ProgramFolder.h"
+#include "platform/ZipArchive.h"
+#include "startup/Globals.h"
+#include "windowkit/SharedState.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QStringList>
+#include <QThread>
+
+namespace {
+
+// The names up to the first empty place, walked as the component's 16-bit index would.
+QStringList listedNames(const std::vector<QString> &FileList)
+{
+    QStringList names;
+    for (int i = 0;; ++i) {
+        if (i > 32767)
+            throw EngineError(6, "Overflow");
+        if (i >= int(FileList.size()))
+            throw EngineError(9, "Subscript out of range");
+        if (FileList[size_t(i)].isEmpty())
+            break;
+        names << FileList[size_t(i)];
+    }
+    if (names.isEmpty())
+        throw EngineError(5, "Invalid procedure call or argument");
+    return names;
+}
+
+}
+
+ZipProcedures::ZipProcedures(QWidget *window, std::function<void()> hideForms)
+    : m_window(window), m_hideForms(std::move(hideForms))
+{
+}
+
+void ZipProcedures::closeDatabaseAndWindows()
+{
+    DB.close();
+    ClosingForms = true;
+    m_hideForms();
+    ClosingForms = false;
+    // The file must be free before it is packed or replaced.
+    QThread::msleep(1000);
+    QCoreApplication::processEvents();
+}
+
+void ZipProcedures::reopenDatabase(const QString &where)
+{
+    try {
+        DB = Database::open(DBPath, MainDatabaseKind);
+    } catch (const EngineError &e) {
+        MsgBox(m_window, errorText(e, where), QMessageBox::Ok,
+               where.startsWith("ZipFile") ? QMessageBox::Warning : QMessageBox::NoIcon);
+    }
+    QCoreApplication::processEvents();
+}
+
+void ZipProcedures::ZipFile(const QString &ArchivePath, const std::vector<QString> &FileList)
+{
+    QFile::remove(ArchivePath);
+    try {
+        closeDatabaseAndWindows();
+        const int result = ZipArchive::zip(ArchivePath, programFolder(), listedNames(FileList));
+        if (result == ZipArchive::Success) {
+            m_overwrite = false;
+        } else {
+            MsgBox(m_window, "Error " + QString::number(result) + " in zipping files." + QChar(13) + QChar(13)
+                                 + "Zip was NOT successful.",
+                   QMessageBox::Ok, QMessageBox::Warning, "Zip of file(s) failed");
+            setScreenPointer(Qt::ArrowCursor);
+        }
+    } catch (const EngineError &e) {
+        MsgBox(m_window, errorText(e, "ZipFile() in modSubs"), QMessageBox::Ok, QMessageBox::Warning);
+    }
+    reopenDatabase("ZipFile() in modSubs");
+}
+
+void ZipProcedures::unzipJudged(const QString &ArchivePath, const QString &targetFolder)
+{
+    for (int attempt = 0;; ++attempt) {
+        const int result = ZipArchive::unzip(ArchivePath, targetFolder, m_overwrite);
+        if (result == ZipArchive::Success) {
+            setScreenPointer(Qt::ArrowCursor);
+            m_overwrite = false;
+            return;
+        }
+        if (result == ZipArchive::FilesPresent && attempt < OverwriteRetries) {
+            m_overwrite = true;
+            continue;
+        }
+        if (result != ZipArchive::NothingToDo)
+            MsgBox(m_window, "Error [" + QString::number(result) + "] unzipping file.", QMessageBox::Ok,
+                   QMessageBox::Warning);
+        return;
+    }
+}
+
+void ZipProcedures::UnZipFile(const QString &ArchivePath)
+{
+    try {
+        closeDatabaseAndWindows();
+    } catch (const EngineError &e) {
+        MsgBox(m_window, errorText(e, "UnZipFile() in modSubs"));
+    }
+    unzipJudged(ArchivePath, programFolder());
+    reopenDatabase("UnZipFile() in modSubs");
+}
+
+void ZipProcedures::UnZipFile2(const QString &ArchivePath)
+{
+    unzipJudged(ArchivePath, programPath("help"));
+}

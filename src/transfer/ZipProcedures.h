@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class QWidget;
+
+// Packs and unpacks the farmer's files. Zip and unzip of the program folder
+// close the database and every tool window first and open the database again
+// in every case.
+class ZipProcedures
+{
+public:
+    ZipProcedures(QWidget *window, std::function<void()> hideForms);
+
+    // Packs the names from place 0 up to the first empty place, each relative
+    // to the program folder, into a new archive.
+    void ZipFile(const QString &ArchivePath, const std::vector<QString> &FileList);
+    // Unpacks every entry into the program folder, replacing files there.
+    void UnZipFile(const QString &ArchivePath);
+    // Unpacks every entry into the help folder; touches neither the database nor the windows.
+    void UnZipFile2(const QString &ArchivePath);
+
+    // The overwrite option of the zip component, kept between calls.
+    bool overwrite() const { return m_overwrite; }
+
+    // How many times an unzip blocked by files present is tried again.
+    static constexpr int OverwriteRetries = 2;
+
+private:
+    void closeDatabaseAndWindows();
+    void reopenDatabase(const QString &where);
+    void unzipJudged(const QString &ArchivePath, const QString &targetFolder);
+
+    QWidget *m_window;
+    std::function<void()> m_hideForms;
+    bool m_overwrite = false;
+};

@@ -1,0 +1,46 @@
+#include "FtpServer.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+FtpServer::FtpServer() : FtpServer(Options{}) {}
+
+FtpServer::FtpServer(Options options)
+{
+    QDir(m_dir.path()).mkpath(options.backupFolder ? "home/herds/backup" : "home");
+    QStringList arguments{QFileInfo(__FILE__).absolutePath() + "/ftp_server.py", "--root", m_dir.filePath("home"),
+                          "--user", User, "--password", Password};
+    if (options.tls) {
+        QProcess openssl;
+        openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj",
+                                  "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout",
+                                  m_dir.filePath("key.pem"), "-out", caFile()});
+        openssl.waitForFinished(30000);
+        QFile both(m_dir.filePath("server.pem"));
+        both.open(QIODevice::WriteOnly);
+        for (const QString &part : {m_dir.filePath("key.pem"), caFile()}) {
+            QFile f(part);
+            f.open(QIODevice::ReadOnly);
+            both.write(f.readAll());
+        }
+        both.close();
+        arguments << "--cert" << both.fileName();
+    }
+    if (options.cutAfter >= 0)
+        arguments << "--cut" << QString::number(options.cutAfter);
+    m_process.setProcessChannelMode(QProcess::SeparateChannels);
+    m_process.start("/usr/bin/python3", arguments);
+    if (m_process.waitForReadyRead(10000))
+        m_port = m_process.readLine().trimmed().toInt();
+}
+
+FtpServer::~FtpServer()
+{
+    m_process.kill();
+    m_process.waitForFinished(5000);
+}
+
+QString FtpServer::file(const QString &relative) const
+{
+    return m_dir.filePath("home/" + relative);
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+// A real FTP server on 127.0.0.1 at a free port (pyftpdlib), explicit FTPS
+// with a throw-away certificate unless asked for plain FTP.
+class FtpServer
+{
+public:
+    struct Options
+    {
+        bool tls = true;
+        bool backupFolder = true;
+        // Every data connection is cut after that many bytes; -1 never.
+        int cutAfter = -1;
+    };
+
+    static constexpr const char *User = "farmer";
+    static constexpr const char *Password = "secret";
+
+    explicit FtpServer(Options options);
+    FtpServer();
+    ~FtpServer();
+
+    QString host() const { return "127.0.0.1:" + QString::number(m_port); }
+    QString caFile() const { return m_dir.filePath("cert.pem"); }
+    // A path inside the account's home folder.
+    QString file(const QString &relative) const;
+    bool running() const { return m_port > 0; }
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    int m_port = 0;
+};

@@ -1,0 +1,93 @@
+"""A real FTP server for the transfer tests, on 127.0.0.1 at a free port.
+
+Prints the port on its first line once it listens. Options:
+  --root DIR       the account's home folder
+  --user U --password P
+  --cert FILE      PEM with key and certificate: explicit FTPS (else plain FTP)
+  --cut N          every data connection is cut after N bytes
+"""
+import argparse
+import sys
+
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.handlers import DTPHandler, FTPHandler, TLS_DTPHandler, TLS_FTPHandler
+from pyftpdlib.servers import FTPServer
+
+
+class CutMixin:
+    cut_after = None
+    _moved = 0
+
+    def _cut_reached(self, size):
+        if self.cut_after is None:
+            return size
+        left = self.cut_after - self._moved
+        if left <= 0:
+            self.close()
+            return 0
+        return min(size, left)
+
+    def send(self, data):
+        n = self._cut_reached(len(data))
+        if n == 0:
+            return 0
+        sent = super().send(data[:n])
+        self._moved += sent or 0
+        return sent
+
+    def recv(self, size):
+        data = super().recv(size)
+        if self.cut_after is not None:
+            self._moved += len(data)
+            if self._moved > self.cut_after:
+                self.close()
+                return b""
+        return data
+
+
+class PlainDTP(CutMixin, DTPHandler):
+    pass
+
+
+class SecureDTP(CutMixin, TLS_DTPHandler):
+    # Debian 12's pyftpdlib closes a data connection whose TLS handshake is
+    # still under way because no transfer is set up yet; keep it open.
+    def readable(self):
+        if self._ssl_accepting and not self.receive and not self._initialized:
+            return True
+        return super().readable()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--root", required=True)
+    parser.add_argument("--user", required=True)
+    parser.add_argument("--password", required=True)
+    parser.add_argument("--cert")
+    parser.add_argument("--cut", type=int)
+    args = parser.parse_args()
+
+    authorizer = DummyAuthorizer()
+    authorizer.add_user(args.user, args.password, args.root, perm="elradfmwMT")
+    if args.cert:
+        handler = TLS_FTPHandler
+        handler.certfile = args.cert
+        handler.tls_control_required = True
+        handler.tls_data_required = True
+        handler.dtp_handler = SecureDTP
+    else:
+        handler = FTPHandler
+        handler.dtp_handler = PlainDTP
+    handler.dtp_handler.cut_after = args.cut
+    handler.authorizer = authorizer
+    handler.auth_failed_timeout = 0.05
+    handler.use_sendfile = False
+    handler.passive_ports = None
+    server = FTPServer(("127.0.0.1", 0), handler)
+    print(server.address[1], flush=True)
+    sys.stdout.flush()
+    server.serve_forever(timeout=0.2)
+
+
+if __name__ == "__main__":
+    main()
