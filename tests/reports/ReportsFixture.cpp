@@ -5,14 +5,19 @@
 
 #include <QFile>
 
-ReportsFolder::ReportsFolder()
+void installReportFiles(const TestFolder &folder)
 {
     QFile script(QString(VERDANTA_DATA_DIR) + "/report.sql");
     if (!script.open(QIODevice::ReadOnly))
         qFatal("cannot read the exchange schema");
-    Database::createFromScript(file("report.template"), QString::fromUtf8(script.readAll()));
+    Database::createFromScript(folder.file("report.template"), QString::fromUtf8(script.readAll()));
     for (const char *layout : {"summary.rpt", "compare.rpt"})
-        QFile::copy(QString(VERDANTA_DATA_DIR) + "/" + layout, file(layout));
+        QFile::copy(QString(VERDANTA_DATA_DIR) + "/" + layout, folder.file(layout));
+}
+
+ReportsFolder::ReportsFolder()
+{
+    installReportFiles(*this);
 }
 
 qint64 ReportsFolder::map(const QString &name) const

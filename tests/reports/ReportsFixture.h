@@ -7,6 +7,9 @@
 #include <QDateTime>
 #include <QString>
 
+// Puts the delivered exchange template and report layouts into a program folder.
+void installReportFiles(const TestFolder &folder);
+
 // A program folder with the delivered exchange template beside the main
 // database, and short ways to put records into the main database.
 struct ReportsFolder : TestFolder
