@@ -17,6 +17,7 @@
 #include "records/frmPastureInfo.h"
 #include "records/frmRemoveAnimals.h"
 #include "records/frmSummary.h"
+#include "reports/ReportRun.h"
 #include "startup/Globals.h"
 #include "startup/Helpers.h"
 #include "startup/SettingsStore.h"
@@ -282,8 +283,10 @@ void frmMain::createMenus()
     connect(addItem(mnuFile, "mnuExit", "&Exit"), &QAction::triggered, this, &QWidget::close);
 
     QMenu *mnuReports = addMenu("mnuReports", "&Reports");
-    addItem(mnuReports, "mnuReportSummary", "Pasture &Summary");
-    addItem(mnuReports, "mnuPastureComparison", "Pasture &Comparison");
+    connect(addItem(mnuReports, "mnuReportSummary", "Pasture &Summary"), &QAction::triggered, this,
+            [this] { mnuReport_Click(this, Combo3, ReportKind::Summary); });
+    connect(addItem(mnuReports, "mnuPastureComparison", "Pasture &Comparison"), &QAction::triggered, this,
+            [this] { mnuReport_Click(this, Combo3, ReportKind::Comparison); });
 
     QMenu *mnuOptions = addMenu("mnuOptions", "&Options");
     connect(addItem(mnuOptions, "mnuAnimalTypes", "Setup &Animal Types"), &QAction::triggered, this,
@@ -343,6 +346,7 @@ bool frmMain::Form_Load()
     m_singleCopy->setStaleLockTime(0);
     if (!m_singleCopy->tryLock(0))
         return false;
+    CRPathsSet = false;
     try {
         runLoadSteps();
     } catch (const EngineError &) {

@@ -1,0 +1,230 @@
+#include "reports/ExchangeDatabase.h"
+
+#include "platform/Dialogs.h"
+#include "platform/NumberText.h"
+#include "platform/Pointer.h"
+#include "platform/ProgramFolder.h"
+#include "startup/DateText.h"
+#include "startup/Globals.h"
+#include "startup/SettingsStore.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cmath>
+
+const DatabaseKind ExchangeDatabaseKind{.applicationId = 1450340468, .tables = {}};
+
+namespace {
+
+constexpr int FileNotFound = 53;
+constexpr int PermissionDenied = 70;
+
+// A figure as its two-decimal text reads back, so that a figure computed
+// from another agrees with the one the report shows.
+double asShown(double value)
+{
+    return readNumber(twoDecimals(value)).value_or(0);
+}
+
+std::optional<double> sumOf(const Row &row)
+{
+    if (row.value(0).isNull())
+        return std::nullopt;
+    return row.value(0).toDouble();
+}
+
+struct Bounds
+{
+    QString start;   // S at 00:00:00
+    QString end;     // E at 11:59:59 PM
+    QString endDate; // E at 00:00:00
+};
+
+Bounds boundsOf(const ReportRange &range)
+{
+    const QDate start = DateValue(range.startDate);
+    const QDate end = DateValue(range.endDate);
+    return {toDbDateTime(start.startOfDay()), toDbDateTime(QDateTime(end, QTime(23, 59, 59))),
+            toDbDateTime(end.startOfDay())};
+}
+
+void fillPastures(const Database &report, const ReportRange &range, const Bounds &bounds)
+{
+    const QString areaUnit = GetDBSetting("Setting", "Unit");
+    const Rows pastures = DB.query(
+        "SELECT p.[Index] AS PastureKey, p.BoxName, c.[Size], c.Capacity_Season, c.Capacity_Grazing, "
+        "c.Number_Grazing, c.Sequence_Grazing, c.Terrain, c.Vegetation, c.Condition, c.Owner, c.Tenant, c.Legal "
+        "FROM tblPasture p LEFT JOIN tblPasture_Characteristics c ON c.PastureIndex = p.[Index] "
+        "WHERE p.MapIndex = ? ORDER BY p.BoxName",
+        {range.mapKey});
+    for (const Row &pasture : pastures) {
+        const qint64 key = pasture.value("PastureKey").toLongLong();
+
+        const std::optional<double> units = sumOf(DB.first(
+            "SELECT SUM(m.[Count] * t.Unit) AS SumUnits "
+            "FROM tblMovement m JOIN tblAnimal_Type t ON t.[Index] = m.AnimalTypeIndex "
+            "WHERE m.PastureIndex = ? AND m.DateOut IS NULL AND m.DateIn <= ?",
+            {key, bounds.end}));
+        const double currentUnits = units ? asShown(*units) : 0;
+
+        const QVariant size = pasture.value("Size");
+        const double stockingRate = size.isNull() || size.toDouble() == 0 ? 0 : asShown(currentUnits / size.toDouble());
+
+        // ISO text orders as it reads: max() and min() take the later entry
+        // and the earlier exit, date() drops the time of day.
+        const double aumsUsed =
+            sumOf(DB.first("SELECT SUM(max(julianday(date(min(coalesce(m.DateOut, ?), ?))) "
+                           "- julianday(date(max(m.DateIn, ?))), 0) / 30 * m.[Count] * t.Unit) AS SumAUMsSeasonToDate "
+                           "FROM tblMovement m JOIN tblAnimal_Type t ON t.[Index] = m.AnimalTypeIndex "
+                           "WHERE m.PastureIndex = ? GROUP BY m.PastureIndex",
+                           {bounds.endDate, bounds.endDate, bounds.start, key}))
+                .value_or(0);
+
+        const double capacity = pasture.value("Capacity_Season").toDouble();
+        const double aumsLeft = capacity != 0 ? asShown(capacity - aumsUsed) : 0;
+
+        const double dailyUse = sumOf(DB.first("SELECT SUM(1.0 / 30 * m.[Count] * t.Unit) AS AUMsUsedInOneDay "
+                                               "FROM tblMovement m JOIN tblAnimal_Type t ON t.[Index] = m.AnimalTypeIndex "
+                                               "WHERE m.PastureIndex = ? AND m.DateOut IS NULL GROUP BY m.PastureIndex",
+                                               {key}))
+                                    .value_or(0);
+        QVariant projectedOut;
+        if (dailyUse > 0 && capacity - aumsUsed > 0) {
+            // nearbyint rounds in the default mode: to nearest, halves to even.
+            const qint64 days = qint64(std::nearbyint((capacity - aumsUsed) / dailyUse));
+            projectedOut = toDbDateTime(QDate::currentDate().addDays(days).startOfDay());
+        }
+
+        report.insert("pastures",
+                      {"MapName", "PastureName", "Size", "Capacity_Season", "Capacity_Grazing", "NumOfGrazings",
+                       "GrazingRotationSeq", "Terrain", "Vegetation", "Condition", "Owner", "Tenant", "Legal", "Unit",
+                       "CurrentAnimalUnits", "CurrentStockingRate", "AUMsSeasonToDate", "AUMsLeftThisSeason",
+                       "ProjectedOutDate"},
+                      {range.mapName, pasture.value("BoxName"), size, pasture.value("Capacity_Season"),
+                       pasture.value("Capacity_Grazing"), pasture.value("Number_Grazing"),
+                       pasture.value("Sequence_Grazing"), pasture.value("Terrain"), pasture.value("Vegetation"),
+                       pasture.value("Condition"), pasture.value("Owner"), pasture.value("Tenant"),
+                       pasture.value("Legal"), areaUnit, currentUnits, stockingRate, asShown(aumsUsed), aumsLeft,
+                       projectedOut});
+    }
+}
+
+void fillAnimals(const Database &report, const ReportRange &range, const Bounds &bounds)
+{
+    const Rows rows = DB.query(
+        "SELECT p.BoxName, t.Name, t.Unit, SUM(m.[Count]) AS [Count] "
+        "FROM tblMovement m JOIN tblPasture p ON p.[Index] = m.PastureIndex "
+        "LEFT JOIN tblAnimal_Type t ON t.[Index] = m.AnimalTypeIndex "
+        "WHERE p.MapIndex = ? AND m.DateOut IS NULL AND m.DateIn <= ? "
+        "GROUP BY m.PastureIndex, p.BoxName, m.AnimalTypeIndex, t.Name, t.Unit",
+        {range.mapKey, bounds.end});
+    for (const Row &row : rows)
+        report.insert("animals", {"MapName", "PastureName", "AnimalType", "Count", "Unit"},
+                      {range.mapName, row.value("BoxName"), row.value("Name"), row.value("Count"), row.value("Unit")});
+}
+
+void fillMovements(const Database &report, const ReportRange &range, const Bounds &bounds)
+{
+    const Rows ins = DB.query("SELECT p.BoxName, t.Name, m.DateIn AS MoveDate, SUM(m.[Count]) AS [Count] "
+                              "FROM tblMovement m JOIN tblPasture p ON p.[Index] = m.PastureIndex "
+                              "LEFT JOIN tblAnimal_Type t ON t.[Index] = m.AnimalTypeIndex "
+                              "WHERE p.MapIndex = ? AND m.DateIn >= ? AND m.DateIn <= ? "
+                              "GROUP BY m.PastureIndex, p.BoxName, m.AnimalTypeIndex, t.Name, m.DateIn",
+                              {range.mapKey, bounds.start, bounds.end});
+    const Rows outs = DB.query("SELECT p.BoxName, t.Name, m.DateOut AS MoveDate, SUM(m.[Count]) AS [Count] "
+                               "FROM tblMovement m JOIN tblPasture p ON p.[Index] = m.PastureIndex "
+                               "LEFT JOIN tblAnimal_Type t ON t.[Index] = m.AnimalTypeIndex "
+                               "WHERE p.MapIndex = ? AND m.DateOut IS NOT NULL AND m.DateOut >= ? AND m.DateOut <= ? "
+                               "GROUP BY m.PastureIndex, p.BoxName, m.AnimalTypeIndex, t.Name, m.DateOut",
+                               {range.mapKey, bounds.start, bounds.end});
+    const QStringList fields{"MapName", "PastureName", "AnimalType", "Count", "MoveType", "MoveDate"};
+    for (const Row &row : ins)
+        report.insert("movements", fields,
+                      {range.mapName, row.value("BoxName"), row.value("Name"), row.value("Count"), "In",
+                       row.value("MoveDate")});
+    for (const Row &row : outs)
+        report.insert("movements", fields,
+                      {range.mapName, row.value("BoxName"), row.value("Name"), row.value("Count"), "Out",
+                       row.value("MoveDate")});
+}
+
+void fillObservations(const Database &report, const ReportRange &range, const Bounds &bounds)
+{
+    const Rows rows = DB.query("SELECT p.BoxName, o.[Type], o.[Date], o.[Value], o.Note "
+                               "FROM tblObservation o JOIN tblPasture p ON p.[Index] = o.PastureIndex "
+                               "WHERE p.MapIndex = ? AND o.[Date] >= ? AND o.[Date] <= ? ORDER BY o.[Date], o.[Type]",
+                               {range.mapKey, bounds.start, bounds.end});
+    for (const Row &row : rows)
+        report.insert("observations",
+                      {"MapName", "PastureName", "ObservationType", "ObservationDate", "Value", "Note"},
+                      {range.mapName, row.value("BoxName"), row.value("Type"), row.value("Date"), row.value("Value"),
+                       row.value("Note")});
+}
+
+void fillActivities(const Database &report, const ReportRange &range, const Bounds &bounds)
+{
+    const Rows rows = DB.query("SELECT p.BoxName, ob.ObjectType, ob.Name, a.[Date], a.Note "
+                               "FROM tblObject_Activities a JOIN tblObject ob ON ob.[Index] = a.ObjectIndex "
+                               "JOIN tblPasture p ON p.[Index] = ob.PastureIndex "
+                               "WHERE p.MapIndex = ? AND a.[Date] >= ? AND a.[Date] <= ? ORDER BY a.[Date]",
+                               {range.mapKey, bounds.start, bounds.end});
+    for (const Row &row : rows)
+        report.insert("object_activities",
+                      {"MapName", "PastureName", "ObjectType", "ObjectName", "ActivityDate", "Note"},
+                      {range.mapName, row.value("BoxName"), row.value("ObjectType"), row.value("Name"),
+                       row.value("Date"), row.value("Note")});
+}
+
+} // namespace
+
+void CreateExchangeDB(QWidget *parent)
+{
+    const QString target = programPath("report.mdb");
+    const QString source = programPath("report.template");
+    QFile::remove(target);
+    if (!QFileInfo::exists(source)) {
+        MsgBox(parent, "Error File not found [" + QString::number(FileNotFound) + "] in CreateExchangeDB()");
+        return;
+    }
+    if (!QFile::copy(source, target)) {
+        MsgBox(parent, "Error Permission denied [" + QString::number(PermissionDenied) + "] in CreateExchangeDB()");
+        return;
+    }
+}
+
+void SummaryReport(QWidget *parent, const ReportRange &range)
+{
+    setScreenPointer(Qt::WaitCursor);
+    QCoreApplication::processEvents();
+    CreateExchangeDB(parent);
+    Database report;
+    try {
+        report = Database::open(programPath("report.mdb"), ExchangeDatabaseKind);
+        // One transaction for speed; it is committed on failure too, so the
+        // rows written before the failure stay.
+        report.beginTransaction();
+        const Bounds bounds = boundsOf(range);
+        try {
+            fillPastures(report, range, bounds);
+            fillAnimals(report, range, bounds);
+            fillMovements(report, range, bounds);
+            fillObservations(report, range, bounds);
+            fillActivities(report, range, bounds);
+        } catch (const EngineError &) {
+            report.commit();
+            throw;
+        }
+        report.commit();
+    } catch (const EngineError &e) {
+        report.close();
+        setScreenPointer(Qt::ArrowCursor);
+        MsgBox(parent, "Error " + errorText(e, "SummaryReport()"));
+        return;
+    }
+    report.close();
+    setScreenPointer(Qt::ArrowCursor);
+    QCoreApplication::processEvents();
+}

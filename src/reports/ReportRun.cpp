@@ -1,0 +1,84 @@
+#include "reports/ReportRun.h"
+
+#include "platform/Dialogs.h"
+#include "platform/ProgramFolder.h"
+#include "reports/ExchangeDatabase.h"
+#include "reports/ReportEngine.h"
+#include "reports/frmReport.h"
+#include "startup/DateText.h"
+#include "startup/SettingsStore.h"
+
+#include <QComboBox>
+#include <QFile>
+
+bool CRPathsSet = false;
+
+namespace {
+
+// Gives false when the farmer gave no date and the operation ends.
+bool ensureSeasonStart(QWidget *parent)
+{
+    if (IsDate(GetDBSetting("Setting", "StartDateSeason")))
+        return true;
+    QString prompt = "You do not yet have a season start date defined. Please input the start date for your grazing "
+                     "season.";
+    for (;;) {
+        const QString answer = InputBox(parent, prompt, "Input Season Start Date");
+        if (answer.isEmpty()) {
+            MsgBox(parent, "Report cannot be generated. Season start date required.", QMessageBox::Ok,
+                   QMessageBox::Information);
+            return false;
+        }
+        if (IsDate(answer)) {
+            SaveDBSetting("Setting", "StartDateSeason", answer);
+            return true;
+        }
+        prompt = "Invalid date. Please try again.";
+    }
+}
+
+} // namespace
+
+void SetCRPaths(QWidget *parent, const QString &reportFolder, const QString &reportFile, const QString &dataFolder)
+{
+    const QString copy = programPath("tmp.rpt");
+    try {
+        const QString layout = reportFolder + reportFile;
+        if (!QFile::exists(layout))
+            throw EngineError(53, "File not found: " + reportFile);
+        QFile::remove(copy);
+        ReportEngine::repoint(layout, dataFolder, copy);
+    } catch (const EngineError &e) {
+        MsgBox(parent, errorText(e, "SetCRPaths()"));
+        return;
+    }
+    CRPathsSet = true;
+}
+
+void mnuReport_Click(QWidget *parent, QComboBox *mapChooser, ReportKind kind)
+{
+    try {
+        if (!ensureSeasonStart(parent))
+            return;
+        if (mapChooser->currentIndex() < 0) {
+            MsgBox(parent, "You must choose a map before running reports!", QMessageBox::Ok, QMessageBox::Warning);
+            mapChooser->setFocus();
+            return;
+        }
+        auto *dialog = new frmReport(parent);
+        dialog->exec();
+        if (ReportStartDate.isEmpty() || ReportEndDate.isEmpty())
+            return;
+        SummaryReport(parent, {mapChooser->currentData().toLongLong(), mapChooser->currentText(), ReportStartDate,
+                               ReportEndDate});
+        const QString folder = programFolder() + "/";
+        const bool summary = kind == ReportKind::Summary;
+        if (summary && !CRPathsSet)
+            SetCRPaths(parent, folder, "summary.rpt", folder);
+        runReport(folder + (summary ? "tmp.rpt" : "compare.rpt"), folder + "report.mdb",
+                  (summary ? "Pasture Summary For " : "Pasture Comparison For ") + mapChooser->currentText(),
+                  ReportStartDate + " - " + ReportEndDate, QRect(50, 50, 650, 400));
+    } catch (const EngineError &e) {
+        MsgBox(parent, errorText(e, "mnuReport_Click()"));
+    }
+}
