@@ -5,6 +5,7 @@
 #include "mainwindow/frmEdit.h"
 #include "mainwindow/frmSettings.h"
 
+#include "helpsystem/HelpMovies.h"
 #include "helpsystem/frmHelp.h"
 #include "records/frmAddAnimals.h"
 #include "records/TypeList.h"
@@ -160,6 +161,7 @@ frmMain::frmMain()
 {
     setObjectName("frmMain");
     setWindowTitle("Selworth");
+    installHelpKey(this);
     createControls();
     createMenus();
     createButtonBar();

@@ -202,6 +202,7 @@ MoviePlayer::MoviePlayer(QWidget *parent) : QWebEngineView(parent)
 
 void MoviePlayer::setMovie(const QString &path)
 {
+    m_movie = path;
     handler()->movie = path;
     load(QUrl(QString::fromLatin1(Scheme) + "://player/index.html"));
 }

@@ -14,6 +14,10 @@ public:
 
     // Plays the movie file at that path; a missing or unreadable file leaves the player empty.
     void setMovie(const QString &path);
+    QString movie() const { return m_movie; }
+
+private:
+    QString m_movie;
 };
 
 // Must run before the QApplication exists: the web engine learns its schemes at start.

@@ -8,8 +8,8 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
@@ -77,11 +77,6 @@ void HelpFixture::addMovie(const QString &name, QColor background)
     HelpInstalled = true;
 }
 
-frmFlash *openMovieWindow()
-{
-    return qobject_cast<frmFlash *>(QApplication::activeModalWidget());
-}
-
 bool showsColour(frmFlash *flash, QColor colour)
 {
     QDeadlineTimer deadline(30000);
@@ -94,17 +89,8 @@ bool showsColour(frmFlash *flash, QColor colour)
     return false;
 }
 
-void whenMovieOpens(const std::function<void(frmFlash *)> &action)
+QString movieOf(QWidget *window)
 {
-    auto *poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, action] {
-        frmFlash *flash = openMovieWindow();
-        if (!flash)
-            return;
-        poll->stop();
-        poll->deleteLater();
-        action(flash);
-        flash->close();
-    });
-    poll->start(50);
+    auto *flash = qobject_cast<frmFlash *>(window);
+    return flash ? QFileInfo(flash->ShockwaveFlash1->movie()).fileName() : QString();
 }

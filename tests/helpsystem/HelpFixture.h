@@ -20,9 +20,7 @@ public:
     void addMovie(const QString &name, QColor background);
 };
 
-// The movie window open at the moment, or null.
-class frmFlash *openMovieWindow();
 // Whether the movie window's player shows that colour in its middle within the time a small machine needs.
-bool showsColour(frmFlash *flash, QColor colour);
-// Runs the action when the movie window has opened, then closes it with its close box.
-void whenMovieOpens(const std::function<void(frmFlash *)> &action);
+bool showsColour(class frmFlash *flash, QColor colour);
+// The file name of the movie that a movie window plays; "" for any other window.
+QString movieOf(QWidget *window);

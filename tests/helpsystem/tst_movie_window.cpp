@@ -1,4 +1,5 @@
 #include "HelpFixture.h"
+#include "ModalBoxes.h"
 #include "TestRegistry.h"
 
 #include "helpsystem/frmFlash.h"
@@ -19,21 +20,25 @@ private slots:
         HelpFixture folder;
         folder.addMovie("move.swf", QColor(200, 30, 90));
         bool shown = false;
-        whenMovieOpens([&](frmFlash *flash) {
-            QCOMPARE(flash->windowTitle(), QString("Help Movies"));
-            shown = showsColour(flash, QColor(200, 30, 90));
+        ModalBoxes boxes;
+        boxes.handle([&](QWidget *window) {
+            shown = showsColour(qobject_cast<frmFlash *>(window), QColor(200, 30, 90));
+            window->close();
         });
         showHelpMovie(nullptr, "move.swf");
         QVERIFY(shown);
+        QCOMPARE(boxes.texts(), QStringList{"Help Movies"});
     }
 
     void aMissingMovieLeavesThePlayerEmpty()
     {
         HelpFixture folder;
         bool stillOpen = false;
-        whenMovieOpens([&](frmFlash *flash) {
+        ModalBoxes boxes;
+        boxes.handle([&](QWidget *window) {
             QTest::qWait(2000);
-            stillOpen = flash->isVisible();
+            stillOpen = window->isVisible();
+            window->close();
         });
         showHelpMovie(nullptr, "nothere.swf");
         QVERIFY(stillOpen);
