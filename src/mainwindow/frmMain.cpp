@@ -295,7 +295,11 @@ void frmMain::createMenus()
     connect(addItem(mnuOptions, "mnuSettings", "&Settings"), &QAction::triggered, this, &frmMain::mnuSettings_Click);
 
     QMenu *mnuHelp = addMenu("mnuHelp", "&Help");
-    addItem(mnuHelp, "mnuFlashHelp", "Verdanta &Help");
+    connect(addItem(mnuHelp, "mnuFlashHelp", "Verdanta &Help"), &QAction::triggered, this, [this] {
+        HideForms();
+        frmHelp help(this);
+        help.exec();
+    });
     addFiller(mnuHelp, "mnuFiller2");
     addItem(mnuHelp, "mnuUpdateProgram", "Update &Program");
     addFiller(mnuHelp, "mnuFiller1");
