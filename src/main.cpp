@@ -1,4 +1,5 @@
 #include "platform/Fonts.h"
+#include "platform/MoviePlayer.h"
 #include "platform/SessionEnd.h"
 #include "startup/StartProcedure.h"
 
@@ -8,6 +9,7 @@
 
 int main(int argc, char *argv[])
 {
+    registerMovieScheme();
     QApplication app(argc, argv);
     QApplication::setApplicationName("Verdanta");
     installDesignFonts();

@@ -5,6 +5,7 @@
 #include "mainwindow/frmEdit.h"
 #include "mainwindow/frmSettings.h"
 
+#include "helpsystem/HelpMovies.h"
 #include "helpsystem/frmHelp.h"
 #include "records/frmAddAnimals.h"
 #include "records/TypeList.h"
@@ -164,6 +165,7 @@ frmMain::frmMain()
 {
     setObjectName("frmMain");
     setWindowTitle("Selworth");
+    installHelpKey(this);
     createControls();
     m_zip = std::make_unique<ZipProcedures>(this, [this] { HideForms(); });
     m_progress = std::make_unique<ProgressDisplay>(this, ProgressBar1, lblUpdate, Timer1);
@@ -304,7 +306,11 @@ void frmMain::createMenus()
     connect(addItem(mnuOptions, "mnuSettings", "&Settings"), &QAction::triggered, this, &frmMain::mnuSettings_Click);
 
     QMenu *mnuHelp = addMenu("mnuHelp", "&Help");
-    addItem(mnuHelp, "mnuFlashHelp", "Verdanta &Help");
+    connect(addItem(mnuHelp, "mnuFlashHelp", "Verdanta &Help"), &QAction::triggered, this, [this] {
+        HideForms();
+        frmHelp help(this);
+        help.exec();
+    });
     addFiller(mnuHelp, "mnuFiller2");
     addItem(mnuHelp, "mnuUpdateProgram", "Update &Program");
     addFiller(mnuHelp, "mnuFiller1");

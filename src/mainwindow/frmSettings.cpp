@@ -1,4 +1,5 @@
 #include "mainwindow/frmSettings.h"
+#include "helpsystem/HelpMovies.h"
 #include "windowkit/SharedState.h"
 
 #include "startup/DateText.h"
@@ -44,6 +45,7 @@ frmSettings::frmSettings(QWidget *parent)
 {
     setObjectName("frmSettings");
     setWindowTitle("Settings");
+    installHelpKey(this);
     setModal(true);
     setFixedSize(Twips::toPx(QSize(4455, 3555)));
 

@@ -1,4 +1,5 @@
 #include "records/SetupList.h"
+#include "helpsystem/HelpMovies.h"
 
 #include "startup/Globals.h"
 #include "startup/Helpers.h"
@@ -24,6 +25,7 @@ SetupList::SetupList(const QString &name, const QString &caption, QWidget *paren
 {
     setObjectName(name);
     setWindowTitle(caption);
+    installHelpKey(this);
     setSizeGripEnabled(true);
     Data1->setObjectName("Data1");
     Data1->setDatabase(DB);

@@ -1,6 +1,7 @@
 #include "windowkit/ToolWindow.h"
 #include "windowkit/SharedState.h"
 
+#include "helpsystem/HelpMovies.h"
 #include "platform/Dialogs.h"
 #include "startup/Helpers.h"
 
@@ -16,6 +17,7 @@ ToolWindow::ToolWindow(const QString &name, const QString &caption, const QStrin
     if (!hideOnly)
         setAttribute(Qt::WA_DeleteOnClose);
     RestoreWindowPlace(this);
+    installHelpKey(this);
 }
 
 void ToolWindow::fillPasture(const QString &, const PastureKeyLookup &) {}

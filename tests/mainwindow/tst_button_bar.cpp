@@ -301,6 +301,8 @@ private slots:
         QStringList windowsDuring, buttonsDuring;
         QString actionDuring;
         ModalBoxes boxes;
+        // The offscreen screen is narrow enough for the index's screen-size warning.
+        boxes.press(QMessageBox::Ok);
         boxes.handle([&](QWidget *box) {
             seen = box->objectName();
             modality = box->windowModality();

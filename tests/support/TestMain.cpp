@@ -1,12 +1,14 @@
 #include "TestRegistry.h"
 
 #include "platform/Fonts.h"
+#include "platform/MoviePlayer.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -39,6 +41,10 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
+    // Chromium refuses its sandbox to root, and the tests run as root on the build machines.
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    registerMovieScheme();
     QApplication app(argc, argv);
     QApplication::setApplicationName("Verdanta");
     installDesignFonts();

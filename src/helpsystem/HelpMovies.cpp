@@ -1,0 +1,122 @@
+#include "helpsystem/HelpMovies.h"
+#include "helpsystem/HelpDownload.h"
+#include "helpsystem/frmFlash.h"
+
+#include "platform/Dialogs.h"
+#include "startup/Globals.h"
+#include "startup/SettingsStore.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QKeyEvent>
+#include <QUrl>
+#include <QWindow>
+
+namespace {
+
+struct HelpEntry
+{
+    const char *window;
+    const char *movie;
+    // A topmost tool window leaves the topmost layer while the movie plays, so it never hides it.
+    bool topmost;
+};
+
+constexpr HelpEntry HelpTable[] = {
+    {"frmMain", "getmap.swf", false},
+    {"frmSettings", "setting.swf", false},
+    {"frmEdit", "hotspot.swf", true},
+    {"frmMovement", "amlogo.swf", true},
+    {"frmMovement2", "move.swf", true},
+    {"frmAnimalTypes", "animaltype.swf", false},
+    {"frmAddAnimals", "add.swf", true},
+    {"frmRemoveAnimals", "out.swf", true},
+    {"frmPastureInfo", "enter.swf", true},
+    {"frmSummary", "sumandrep.swf", true},
+    {"frmObservations", "observ.swf", true},
+    {"frmObservationTypes", "observtype.swf", false},
+    {"frmObjectTypes", "objtype.swf", false},
+    {"frmObjects", "setupobj.swf", true},
+    {"frmObject_Act", "objact.swf", true},
+};
+
+const HelpEntry *helpEntry(const QString &window)
+{
+    for (const HelpEntry &entry : HelpTable)
+        if (window == QLatin1String(entry.window))
+            return &entry;
+    return nullptr;
+}
+
+void setTopmost(QWidget *window, bool on)
+{
+    if (window->windowHandle())
+        window->windowHandle()->setFlag(Qt::WindowStaysOnTopHint, on);
+}
+
+void PlayHelpMovie(QWidget *window, const HelpEntry &entry)
+{
+    if (entry.topmost)
+        setTopmost(window, false);
+    if (HelpInstalled) {
+        showHelpMovie(window, entry.movie);
+    } else if (OfferHelpFiles(window)) {
+        if (entry.topmost)
+            setTopmost(window, false);
+        showHelpMovie(window, entry.movie);
+    }
+    if (entry.topmost)
+        setTopmost(window, true);
+}
+
+// Watches the keys of the whole program, since the window's controls get them first otherwise.
+class HelpKey : public QObject
+{
+public:
+    explicit HelpKey(QWidget *window) : QObject(window), m_window(window) { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *receiver, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent *>(event)->key() != Qt::Key_F1)
+            return false;
+        auto *widget = qobject_cast<QWidget *>(receiver);
+        if (!widget || widget->window() != m_window)
+            return false;
+        const HelpEntry *entry = helpEntry(m_window->objectName());
+        if (!entry)
+            return false;
+        PlayHelpMovie(m_window, *entry);
+        return true;
+    }
+
+private:
+    QWidget *m_window;
+};
+
+}
+
+void installHelpKey(QWidget *window)
+{
+    new HelpKey(window);
+}
+
+bool OfferHelpFiles(QWidget *parent)
+{
+    const auto download = MsgBox(parent,
+                                 "You do not have help files installed. Do you want to download the help files from "
+                                 "the web? The download may take some time (10 MB file, 30 to 60 minute download with "
+                                 "56k modem).",
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::Question, "Download Help Files");
+    if (download == QMessageBox::Yes)
+        return DownloadHelpFiles(parent);
+    const auto online = MsgBox(parent, "Do you want to view the help files online? This requires an internet connection.",
+                               QMessageBox::Yes | QMessageBox::No, QMessageBox::Question, "View Online");
+    if (online == QMessageBox::Yes) {
+        QCoreApplication::processEvents();
+        QDesktopServices::openUrl(QUrl(GetScrambledSetting("OnlineHelpIndexPage")));
+    } else {
+        MsgBox(parent, "No help files are available.", QMessageBox::Ok, QMessageBox::Information);
+    }
+    return false;
+}
