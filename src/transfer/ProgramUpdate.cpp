@@ -48,7 +48,7 @@ QString enterWorkFolder()
         return folder;
     if (QFileInfo::exists(folder))
         throw EngineError(PathFileAccess, "Path/File access error");
-    if (!QDir().mkpath(folder) || !QDir::setCurrent(folder))
+    if (!QDir().mkdir(folder) || !QDir::setCurrent(folder))
         throw EngineError(PathNotFound, "Path not found");
     return folder;
 }

@@ -278,7 +278,8 @@ private slots:
     void failuresAreReported_data()
     {
         QTest::addColumn<QString>("fault");
-        for (const char *fault : {"server down", "wrong password", "no folder", "cut transfer", "a folder wins"})
+        for (const char *fault : {"no Windows folder", "server down", "wrong password", "no folder", "cut transfer",
+                                 "a folder wins"})
             QTest::newRow(fault) << QString(fault);
     }
 
@@ -289,7 +290,9 @@ private slots:
         options.cutAfter = fault == "cut transfer" ? 1000 : -1;
         Setup s(options);
         s.offer("selworth_10300.exe");
-        if (fault == "server down")
+        if (fault == "no Windows folder")
+            QDir(s.f.file("Windows")).removeRecursively();
+        else if (fault == "server down")
             SaveScrambledSetting("UpdateURL", "127.0.0.1:1");
         else if (fault == "wrong password")
             SaveScrambledSetting("UpdatePW", "wrong");
