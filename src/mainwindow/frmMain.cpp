@@ -24,6 +24,7 @@
 #include "startup/SettingsStore.h"
 #include "startup/frmSplash.h"
 #include "transfer/ProgressDisplay.h"
+#include "transfer/ProgramUpdate.h"
 #include "transfer/RemoteBackup.h"
 #include "transfer/ZipProcedures.h"
 
@@ -47,6 +48,8 @@
 #include <QProgressBar>
 #include <QTimer>
 #include <QToolBar>
+
+#include <cstdlib>
 
 namespace {
 
@@ -312,7 +315,12 @@ void frmMain::createMenus()
         help.exec();
     });
     addFiller(mnuHelp, "mnuFiller2");
-    addItem(mnuHelp, "mnuUpdateProgram", "Update &Program");
+    connect(addItem(mnuHelp, "mnuUpdateProgram", "Update &Program"), &QAction::triggered, this, [this] {
+        // The update program replaces the program's files, so the program ends
+        // at once, without any window's closing steps.
+        if (ProgramUpdate(this, *m_progress).mnuUpdateProgram_Click() == ProgramUpdate::Result::EndProgram)
+            std::_Exit(EXIT_SUCCESS);
+    });
     addFiller(mnuHelp, "mnuFiller1");
     mnuAbout = addItem(mnuHelp, "mnuAbout", "&About");
     connect(mnuAbout, &QAction::triggered, this, &frmMain::mnuAbout_Click);

@@ -1,0 +1,315 @@
+#include "FtpServer.h"
+#include "MainWindowFixture.h"
+#include "ModalBoxes.h"
+#include "TestRegistry.h"
+
+#include "mainwindow/frmMain.h"
+#include "startup/Globals.h"
+#include "startup/SettingsStore.h"
+#include "transfer/ProgramUpdate.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+const QString Folder = "update/selworth/";
+const QString VerificationFailed =
+    "The update could not be verified as an unaltered update from the maker of Verdanta. "
+    "It has been deleted and was not started.";
+const QString UpToDate = "You are already at the current version of Verdanta!";
+
+QByteArray contents(const QString &path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+void write(const QString &path, const QByteArray &data)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(data);
+}
+
+QByteArray openssl(const QStringList &arguments)
+{
+    QProcess p;
+    p.start("openssl", arguments);
+    p.waitForFinished(30000);
+    return p.readAllStandardOutput();
+}
+
+// A throw-away signing key of the maker, made for one test.
+class SigningKey
+{
+public:
+    SigningKey()
+    {
+        openssl({"genpkey", "-algorithm", "ed25519", "-out", pem()});
+    }
+    QString pem() const { return m_dir.filePath("key.pem"); }
+    // The public key as the installation configuration holds it: base64 of the raw 32 bytes.
+    QString publicKey() const
+    {
+        return QString::fromLatin1(openssl({"pkey", "-in", pem(), "-pubout", "-outform", "DER"}).right(32).toBase64());
+    }
+    void sign(const QString &file) const
+    {
+        openssl({"pkeyutl", "-sign", "-inkey", pem(), "-rawin", "-in", file, "-out", file + ".sig"});
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// A small update program that records its name and the folder it ran in,
+// padded so that a cut transfer cuts it.
+QByteArray updateProgram(const QString &name, const QString &marker)
+{
+    return "#!/bin/sh\necho \"" + name.toUtf8() + " $(pwd)\" > '" + marker.toUtf8() + "'\n# "
+           + QByteArray(4000, 'x') + "\n";
+}
+
+struct Setup
+{
+    explicit Setup(FtpServer::Options options = {}) : server(options)
+    {
+        AppVersion = "1.2.3";
+        f.setConfig("Transfer/CAFile", server.caFile());
+        f.setConfig("Folders/WindowsFolder", f.file("Windows"));
+        f.setConfig("Update/SigningKey", key.publicKey());
+        QDir().mkpath(f.file("Windows"));
+        SaveScrambledSetting("UpdateURL", server.host());
+        SaveScrambledSetting("UpdateID", FtpServer::User);
+        SaveScrambledSetting("UpdatePW", FtpServer::Password);
+        SaveScrambledSetting("UpdateDir", Folder);
+        QDir().mkpath(server.file(Folder));
+        window = f.open();
+        height = window->height();
+    }
+
+    // An update program on the server, signed by the maker unless told otherwise.
+    QString offer(const QString &name, bool signedByMaker = true)
+    {
+        const QString path = server.file(Folder + name);
+        write(path, updateProgram(name, marker()));
+        if (signedByMaker)
+            key.sign(path);
+        return path;
+    }
+
+    ProgramUpdate::Result run(ModalBoxes &boxes)
+    {
+        boxes.press(QMessageBox::Ok);
+        return ProgramUpdate(window, *window->progressDisplay()).mnuUpdateProgram_Click();
+    }
+
+    QString workFolder() const { return f.file("Windows/temp"); }
+    QString localFile() const { return workFolder() + "/update.exe"; }
+    QString marker() const { return records.filePath("ran"); }
+
+    void verifyStripGone() const
+    {
+        QVERIFY(!window->findChild<QProgressBar *>("ProgressBar1")->isVisible());
+        QVERIFY(!window->findChild<QLabel *>("lblUpdate")->isVisible());
+        QVERIFY(!window->findChild<QTimer *>("Timer1")->isActive());
+        QCOMPARE(window->height(), height);
+    }
+
+    void verifyNothingStarted() const
+    {
+        QTest::qWait(200);
+        QVERIFY(!QFile::exists(marker()));
+        QVERIFY(!QFile::exists(localFile()));
+    }
+
+    FtpServer server;
+    SigningKey key;
+    QTemporaryDir records;
+    MainWindowFixture f;
+    frmMain *window = nullptr;
+    int height = 0;
+};
+
+}
+
+class ProgramUpdateTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup()
+    {
+        // The update leaves the work folder current; the test's folder goes away.
+        QDir::setCurrent(QDir::tempPath());
+    }
+
+    void ownFileName_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("1.2.3") << "1.2.3" << "selworth_10203.exe";
+        QTest::newRow("three digits") << "2.100.105" << "selworth_2100105.exe";
+        QTest::newRow("two digits kept") << "1.12.40" << "selworth_11240.exe";
+    }
+
+    void ownFileName()
+    {
+        QFETCH(QString, version);
+        QFETCH(QString, name);
+        QCOMPARE(ProgramUpdate::ownFileName(version), name);
+    }
+
+    void confirmationCancelledDoesNothing()
+    {
+        MainWindowFixture f;
+        frmMain *w = f.open();
+        const int height = w->height();
+        QString title;
+        QString text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        ModalBoxes boxes;
+        boxes.handle([&](QWidget *box) {
+            auto *message = qobject_cast<QMessageBox *>(box);
+            title = message->windowTitle();
+            text = message->text();
+            icon = message->icon();
+            message->button(QMessageBox::Cancel)->click();
+        });
+        QCOMPARE(ProgramUpdate(w, *w->progressDisplay()).mnuUpdateProgram_Click(), ProgramUpdate::Result::Returned);
+        QCOMPARE(title, QString("Retrieve Update via FTP?"));
+        QCOMPARE(icon, QMessageBox::Information);
+        const QString bullet = QString("  ") + QChar(187);
+        QCOMPARE(text, "This command will retrieve the latest program update. \r\r" + bullet
+                           + " If Verdanta is up to date, the process will abort.\r" + bullet
+                           + " When the transfer is complete, Verdanta will QUIT.\r" + bullet
+                           + " The update program will then run.\r" + bullet
+                           + " Verdanta will be updated when you restart.\r\rContinue?");
+        QCOMPARE(boxes.texts().size(), 1);
+        QCOMPARE(w->height(), height);
+    }
+
+    void theHighestNameIsStarted_data()
+    {
+        QTest::addColumn<QStringList>("listed");
+        QTest::addColumn<QString>("started");
+        QTest::newRow("newest of three")
+            << QStringList{"selworth_10203.exe", "selworth_10300.exe", "selworth_10210.exe"} << "selworth_10300.exe";
+        QTest::newRow("other case kept") << QStringList{"SELWORTH_10300.EXE"} << "SELWORTH_10300.EXE";
+        QTest::newRow("shorter name outranks")
+            << QStringList{"selworth_10300.exe", "selworth_2.exe"} << "selworth_2.exe";
+        QTest::newRow("own name only") << QStringList{"selworth_10203.exe"} << "";
+        QTest::newRow("nothing") << QStringList{} << "";
+        QTest::newRow("longer than the candidate")
+            << QStringList{"selworth_10203.exe", "selworth_10203.exe.new"} << "";
+    }
+
+    void theHighestNameIsStarted()
+    {
+        QFETCH(QStringList, listed);
+        QFETCH(QString, started);
+        Setup s;
+        for (const QString &name : listed)
+            s.offer(name);
+        QVERIFY(!QFileInfo::exists(s.workFolder()));
+        ModalBoxes boxes;
+        if (started.isEmpty()) {
+            boxes.press(QMessageBox::Ok);
+            QCOMPARE(s.run(boxes), ProgramUpdate::Result::Returned);
+            QCOMPARE(boxes.last(), UpToDate);
+            QCOMPARE(boxes.icons().last(), QMessageBox::Information);
+            s.verifyStripGone();
+            s.verifyNothingStarted();
+            return;
+        }
+        QCOMPARE(s.run(boxes), ProgramUpdate::Result::EndProgram);
+        QCOMPARE(boxes.texts().size(), 1);
+        QCOMPARE(contents(s.localFile()), contents(s.server.file(Folder + started)));
+        QCOMPARE(QFile::permissions(s.localFile()),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadUser
+                     | QFileDevice::WriteUser | QFileDevice::ExeUser);
+        QTRY_VERIFY(QFile::exists(s.marker()));
+        QTRY_COMPARE(contents(s.marker()), (started + " " + s.workFolder() + "\n").toUtf8());
+        QCOMPARE(QDir::currentPath(), s.workFolder());
+    }
+
+    void anUnverifiedUpdateIsDeleted_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("no signature") << "unsigned";
+        QTest::newRow("one byte altered") << "altered";
+        QTest::newRow("another key") << "other key";
+        QTest::newRow("no key configured") << "no key";
+    }
+
+    void anUnverifiedUpdateIsDeleted()
+    {
+        QFETCH(QString, fault);
+        Setup s;
+        const QString path = s.offer("selworth_10300.exe", fault != "unsigned");
+        if (fault == "altered") {
+            QByteArray data = contents(path);
+            data[data.size() / 2] = data[data.size() / 2] ^ 1;
+            write(path, data);
+        } else if (fault == "other key") {
+            SigningKey other;
+            other.sign(path);
+        } else if (fault == "no key") {
+            s.f.setConfig("Update/SigningKey", "");
+        }
+        ModalBoxes boxes;
+        boxes.press(QMessageBox::Ok);
+        QCOMPARE(s.run(boxes), ProgramUpdate::Result::Returned);
+        QCOMPARE(boxes.last(), VerificationFailed);
+        s.verifyStripGone();
+        s.verifyNothingStarted();
+        QVERIFY(!QFile::exists(s.localFile() + ".sig"));
+    }
+
+    void failuresAreReported_data()
+    {
+        QTest::addColumn<QString>("fault");
+        for (const char *fault : {"no Windows folder", "server down", "wrong password", "no folder", "cut transfer",
+                                 "a folder wins"})
+            QTest::newRow(fault) << QString(fault);
+    }
+
+    void failuresAreReported()
+    {
+        QFETCH(QString, fault);
+        FtpServer::Options options;
+        options.cutAfter = fault == "cut transfer" ? 1000 : -1;
+        Setup s(options);
+        s.offer("selworth_10300.exe");
+        if (fault == "no Windows folder")
+            QDir(s.f.file("Windows")).removeRecursively();
+        else if (fault == "server down")
+            SaveScrambledSetting("UpdateURL", "127.0.0.1:1");
+        else if (fault == "wrong password")
+            SaveScrambledSetting("UpdatePW", "wrong");
+        else if (fault == "no folder")
+            SaveScrambledSetting("UpdateDir", "update/elsewhere/");
+        else if (fault == "a folder wins")
+            QDir().mkpath(s.server.file(Folder + "selworth_9"));
+        ModalBoxes boxes;
+        boxes.press(QMessageBox::Ok);
+        QCOMPARE(s.run(boxes), ProgramUpdate::Result::Returned);
+        QVERIFY2(boxes.last().endsWith("] in FTP_UpdateProgram()."), qPrintable(boxes.last()));
+        QVERIFY(!boxes.last().contains(FtpServer::Password));
+        QCOMPARE(boxes.icons().last(), QMessageBox::Warning);
+        s.verifyStripGone();
+        s.verifyNothingStarted();
+    }
+};
+
+VERDANTA_TEST(ProgramUpdateTest)
+#include "tst_program_update.moc"
