@@ -1,8 +1,86 @@
 #include "helpsystem/HelpDownload.h"
 
-// The archive comes over the transfer layer, which is not part of the program
-// yet: until it is, nothing is fetched and the movies stay missing.
-bool DownloadHelpFiles(QWidget *)
+#include "startup/Globals.h"
+#include "startup/SettingsStore.h"
+#include "platform/Dialogs.h"
+#include "platform/EngineError.h"
+#include "platform/FtpClient.h"
+#include "platform/Pointer.h"
+#include "platform/ProgramFolder.h"
+#include "transfer/ProgressDisplay.h"
+#include "transfer/WorkFolder.h"
+#include "transfer/ZipProcedures.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+const QString Archive = QStringLiteral("selworth_help.zip");
+
+HelpDownloadHost Host;
+
+void pending()
 {
-    return false;
+    QCoreApplication::processEvents();
+}
+
+// Steps of the download that run while the strip shows; gives the archive fetched.
+QString fetchArchive()
+{
+    const QString archive = EnterWorkFolder() + "/" + Archive;
+    setScreenPointer(Qt::WaitCursor);
+    FtpClient ftp;
+    ftp.setProgressEvent([](int method, int status, const QString &text, qint64 bytes, qint64 total) {
+        Host.progress->Ftp1_Progress(method, status, text, bytes, total);
+    });
+    ftp.Login(GetScrambledSetting("UpdateURL"), GetScrambledSetting("UpdateID"), GetScrambledSetting("UpdatePW"));
+    pending();
+    ftp.setRemoteFolder(GetScrambledSetting("UpdateDir") + "help/");
+    pending();
+    ftp.Retrieve(Archive, archive);
+    pending();
+    ftp.Logout();
+    return archive;
+}
+
+} // namespace
+
+void setHelpDownloadHost(const HelpDownloadHost &host)
+{
+    Host = host;
+}
+
+bool DownloadHelpFiles(QWidget *parent)
+{
+    if (!Host.progress || !Host.zip)
+        return false;
+    Host.progress->showStrip();
+    pending();
+    QString archive;
+    try {
+        archive = fetchArchive();
+    } catch (const EngineError &e) {
+        Host.progress->removeStrip();
+        setScreenPointer(Qt::ArrowCursor);
+        MsgBox(parent, "The help files could not be downloaded: " + e.text() + " [" + QString::number(e.number()) + "]",
+               QMessageBox::Ok, QMessageBox::Warning);
+        return false;
+    }
+    Host.progress->removeStrip();
+    setScreenPointer(Qt::WaitCursor);
+    pending();
+    QDir().mkpath(programPath("help"));
+    QDir::setCurrent(programPath("help"));
+    // The unzip reports its own outcome; the help counts as installed all the same.
+    Host.zip->UnZipFile2(archive);
+    pending();
+    QFile::remove(archive);
+    HelpInstalled = true;
+    if (Host.helpInstalled)
+        Host.helpInstalled();
+    setScreenPointer(Qt::ArrowCursor);
+    pending();
+    return true;
 }

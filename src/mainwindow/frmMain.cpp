@@ -6,6 +6,7 @@
 #include "mainwindow/frmSettings.h"
 
 #include "helpsystem/HelpMovies.h"
+#include "helpsystem/HelpDownload.h"
 #include "helpsystem/frmHelp.h"
 #include "records/frmAddAnimals.h"
 #include "records/TypeList.h"
@@ -175,10 +176,15 @@ frmMain::frmMain()
     connect(Timer1, &QTimer::timeout, this, [this] { m_progress->Timer1_Timer(); });
     createMenus();
     createButtonBar();
+    setHelpDownloadHost({m_progress.get(), m_zip.get(), [this] {
+                             if (auto *help = findChild<QAction *>("mnuFlashHelp"))
+                                 help->setText("&Help Movies");
+                         }});
 }
 
 frmMain::~frmMain()
 {
+    setHelpDownloadHost({});
     if (Instance == this)
         Instance = nullptr;
 }

@@ -9,6 +9,7 @@
 #include "startup/Helpers.h"
 #include "startup/SettingsStore.h"
 #include "transfer/ProgressDisplay.h"
+#include "transfer/WorkFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,8 +18,6 @@
 
 namespace {
 
-constexpr int PathNotFound = 76;
-constexpr int PathFileAccess = 75;
 constexpr int FileNotFound = 53;
 
 void pending()
@@ -37,20 +36,6 @@ QString confirmationText()
            + bullet + " The update program will then run." + cr
            + bullet + " " + title + " will be updated when you restart." + cr
            + cr + "Continue?";
-}
-
-// The work folder keeps the case of the Windows folder: on this system a path
-// in other case is another path.
-QString enterWorkFolder()
-{
-    const QString folder = GetWindowsDir() + "temp";
-    if (QDir::setCurrent(folder))
-        return folder;
-    if (QFileInfo::exists(folder))
-        throw EngineError(PathFileAccess, "Path/File access error");
-    if (!QDir().mkdir(folder) || !QDir::setCurrent(folder))
-        throw EngineError(PathNotFound, "Path not found");
-    return folder;
 }
 
 // A listed name stays a name in the work folder and on the server. A
@@ -111,7 +96,7 @@ ProgramUpdate::Result ProgramUpdate::mnuUpdateProgram_Click()
 ProgramUpdate::Result ProgramUpdate::FTP_UpdateProgram()
 {
     try {
-        const QString workFolder = enterWorkFolder();
+        const QString workFolder = EnterWorkFolder();
         setScreenPointer(Qt::WaitCursor);
         const QString ownName = ownFileName(AppVersion);
         const QString UpdateURL = GetScrambledSetting("UpdateURL");
