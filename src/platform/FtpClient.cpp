@@ -105,7 +105,7 @@ void FtpClient::prepare()
     curl_easy_setopt(c, CURLOPT_NOBODY, 0L);
     curl_easy_setopt(c, CURLOPT_UPLOAD, 0L);
     curl_easy_setopt(c, CURLOPT_DIRLISTONLY, 0L);
-    curl_easy_setopt(c, CURLOPT_QUOTE, nullptr);
+    curl_easy_setopt(c, CURLOPT_POSTQUOTE, nullptr);
         curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, ignore);
     curl_easy_setopt(c, CURLOPT_READFUNCTION, nullptr);
     curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(-1));
@@ -268,15 +268,16 @@ void FtpClient::quote(const QStringList &commands, const char *operation)
         list = curl_slist_append(list, command.toUtf8().constData());
     curl_easy_setopt(m_curl, CURLOPT_URL, urlOf(QString()).constData());
     curl_easy_setopt(m_curl, CURLOPT_NOBODY, 1L);
-    curl_easy_setopt(m_curl, CURLOPT_QUOTE, list);
+    // After the folder is entered: a connection made anew starts in the login folder.
+    curl_easy_setopt(m_curl, CURLOPT_POSTQUOTE, list);
     try {
         perform(operation);
     } catch (...) {
-        curl_easy_setopt(m_curl, CURLOPT_QUOTE, nullptr);
+        curl_easy_setopt(m_curl, CURLOPT_POSTQUOTE, nullptr);
         curl_slist_free_all(list);
         throw;
     }
-    curl_easy_setopt(m_curl, CURLOPT_QUOTE, nullptr);
+    curl_easy_setopt(m_curl, CURLOPT_POSTQUOTE, nullptr);
     curl_slist_free_all(list);
 }
 

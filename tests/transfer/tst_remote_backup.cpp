@@ -192,7 +192,8 @@ private slots:
         if (item == "mnuBackup")
             QVERIFY(boxes.texts().size() == 1 || boxes.texts().size() == 2);
         if (options.backupFolder) {
-            QVERIFY(serverFiles(server).contains(Archive));
+            // Nothing half-sent stays beside the last good backup.
+            QCOMPARE(serverFiles(server), QStringList{Archive});
             QCOMPARE(contents(server.file("herds/backup/" + Archive)), lastGood);
         }
         QCOMPARE(farmFiles(f), before);
