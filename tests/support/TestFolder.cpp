@@ -68,3 +68,18 @@ void makeHerdDatabase(const QString &path)
                                      "CREATE TABLE Cows ([Counter] INTEGER PRIMARY KEY, Location TEXT);\n"
                                      "CREATE TABLE Bulls ([Counter] INTEGER PRIMARY KEY, Location TEXT);\n");
 }
+
+QByteArray contents(const QString &path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+void write(const QString &path, const QByteArray &data)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(data);
+}

@@ -25,6 +25,11 @@ private:
     QTemporaryDir m_dir;
 };
 
+// A file's bytes; empty when it cannot be read.
+QByteArray contents(const QString &path);
+// Writes the bytes into a file, making its folder when missing.
+void write(const QString &path, const QByteArray &data);
+
 // Makes a herd-records database with the three tables this program reads.
 void makeHerdDatabase(const QString &path);
 

@@ -26,21 +26,6 @@ const QString VerificationFailed =
     "It has been deleted and was not started.";
 const QString UpToDate = "You are already at the current version of Verdanta!";
 
-QByteArray contents(const QString &path)
-{
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
-
-void write(const QString &path, const QByteArray &data)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(data);
-}
-
 QByteArray openssl(const QStringList &arguments)
 {
     QProcess p;

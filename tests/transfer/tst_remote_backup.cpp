@@ -20,21 +20,6 @@ namespace {
 
 const QString Archive = "farm0001.zip";
 
-QByteArray contents(const QString &path)
-{
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
-
-void write(const QString &path, const QByteArray &data)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(data);
-}
-
 // The farmer's files: the database and the pictures, byte for byte.
 QMap<QString, QByteArray> farmFiles(const TestFolder &f)
 {

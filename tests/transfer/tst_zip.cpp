@@ -12,13 +12,6 @@
 
 namespace {
 
-QByteArray contents(const QString &path)
-{
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
-
 QStringList entriesOf(const QString &archive)
 {
     QStringList names;
