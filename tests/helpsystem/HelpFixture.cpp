@@ -62,9 +62,12 @@ QByteArray solidMovie(QColor background)
     return movie + body;
 }
 
-HelpFixture::HelpFixture()
+HelpFixture::HelpFixture(bool withPlayer)
 {
-    QFile::link(VERDANTA_RUFFLE_DIR, file("ruffle"));
+    if (withPlayer) {
+        QFile::link(VERDANTA_MOVIE_MODULE, file("movieplayer.so"));
+        QFile::link(VERDANTA_RUFFLE_DIR, file("ruffle"));
+    }
     HelpInstalled = false;
 }
 
