@@ -26,6 +26,16 @@ QByteArray readFile(const QString &path)
     return f.readAll();
 }
 
+// A row of an animal type or of a batch, with one field of the given value.
+QVariantMap rowWith(const QString &table, const QString &field, const QVariant &value)
+{
+    QVariantMap row = table == "tblAnimal_Type" ? QVariantMap{{"Name", "Cow"}, {"Unit", 1.0}}
+                                                : QVariantMap{{"PastureIndex", 1}, {"AnimalTypeIndex", 1},
+                                                              {"Count", 10}, {"DateIn", "2026-04-01 08:30:00"}};
+    row[field] = value;
+    return row;
+}
+
 } // namespace
 
 class DatabaseEngine : public QObject
@@ -252,11 +262,7 @@ private slots:
         QFETCH(QString, storedType);
         QFETCH(QVariant, stored);
         TestFolder folder;
-        QVariantMap row = table == "tblAnimal_Type"
-                              ? QVariantMap{{"Name", "Cow"}, {"Unit", 1.0}}
-                              : QVariantMap{{"PastureIndex", 1}, {"AnimalTypeIndex", 1}, {"Count", 10},
-                                            {"DateIn", "2026-04-01 08:30:00"}};
-        row[field] = value;
+        const QVariantMap row = rowWith(table, field, value);
         DB.insert(table, row.keys(), row.values());
         const Row read = DB.first("SELECT typeof([" + field + "]) AS type, [" + field + "] AS value FROM " + table);
         QCOMPARE(read.value("type").toString(), storedType);
@@ -264,6 +270,50 @@ private slots:
             QVERIFY(read.isNull("value"));
         else
             QCOMPARE(read.value("value"), stored);
+    }
+
+    // A statement prepared once binds each run's values as the other calls do.
+    void preparedStatementsStoreValuesAlike_data() { textThatConvertsIsStoredConverted_data(); }
+
+    void preparedStatementsStoreValuesAlike()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, field);
+        QFETCH(QVariant, value);
+        QFETCH(QString, storedType);
+        QFETCH(QVariant, stored);
+        TestFolder folder;
+        const QVariantMap row = rowWith(table, field, value);
+        Statement add = DB.prepare("INSERT INTO " + table + " ([" + row.keys().join("], [") + "]) VALUES ("
+                                   + QStringList(QList<QString>(row.size(), "?")).join(", ") + ")");
+        QCOMPARE(add.execute(row.values()), 1);
+        Statement read = DB.prepare("SELECT typeof([" + field + "]) AS type, [" + field + "] AS value FROM " + table);
+        const Row got = read.query().value(0);
+        QCOMPARE(got.value("type").toString(), storedType);
+        QCOMPARE(got.value("value"), stored);
+    }
+
+    void aPreparedStatementRunsAgainWithNewValues()
+    {
+        TestFolder folder;
+        Statement add = DB.prepare("INSERT INTO tblAnimal_Type (Name, Unit) VALUES (?, ?)");
+        Statement atLeast = DB.prepare("SELECT Name, Unit FROM tblAnimal_Type WHERE Unit >= ? ORDER BY Unit");
+        QCOMPARE(add.execute({"Cow", 1.0}), 1);
+        QCOMPARE(add.execute({"Calf", 0.5}), 1);
+        QCOMPARE(atLeast.query({0.75}).size(), 1);
+        const Rows both = atLeast.query({0});
+        QCOMPARE(both.size(), 2);
+        QCOMPARE(both[0].value("Name"), QVariant("Calf"));
+        QCOMPARE(both[0].value("Unit"), QVariant(0.5));
+        QCOMPARE(both[1].value("Name"), QVariant("Cow"));
+        try {
+            add.execute({"cow", 2.0});
+            QFAIL("the engine took a second cow");
+        } catch (const EngineError &e) {
+            QCOMPARE(e.number(), 3022);
+        }
+        QCOMPARE(add.execute({"Bull", 1.5}), 1);
+        QCOMPARE(atLeast.query({0}).size(), 3);
     }
 
     void textComparesWithoutLetterCase_data()
