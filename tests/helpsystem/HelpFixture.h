@@ -2,13 +2,12 @@
 
 #include "MainWindowFixture.h"
 
+#include "SolidMovie.h"
+
 #include <QColor>
 #include <QString>
 
 class QWidget;
-
-// A tiny Flash movie of one solid colour, written from the published format.
-QByteArray solidMovie(QColor background);
 
 // The main window over a program folder whose movie player (the module and
 // Ruffle) is the one the build laid out, with or without help movies.
