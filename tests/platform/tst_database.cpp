@@ -26,16 +26,6 @@ QByteArray readFile(const QString &path)
     return f.readAll();
 }
 
-// A row of an animal type or of a batch, with one field of the given value.
-QVariantMap rowWith(const QString &table, const QString &field, const QVariant &value)
-{
-    QVariantMap row = table == "tblAnimal_Type" ? QVariantMap{{"Name", "Cow"}, {"Unit", 1.0}}
-                                                : QVariantMap{{"PastureIndex", 1}, {"AnimalTypeIndex", 1},
-                                                              {"Count", 10}, {"DateIn", "2026-04-01 08:30:00"}};
-    row[field] = value;
-    return row;
-}
-
 } // namespace
 
 class DatabaseEngine : public QObject
@@ -236,6 +226,7 @@ private slots:
         QCOMPARE(DB.query("SELECT * FROM [" + table + "]").size(), 1);
     }
 
+    // Each value goes in once through a plain call and once through a statement prepared once.
     void textThatConvertsIsStoredConverted_data()
     {
         QTest::addColumn<QString>("table");
@@ -243,15 +234,20 @@ private slots:
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<QString>("storedType");
         QTest::addColumn<QVariant>("stored");
-        QTest::newRow("whole number") << "tblMovement" << "Count" << QVariant("12") << "integer" << QVariant(12);
-        QTest::newRow("whole number from a whole real")
-            << "tblMovement" << "Count" << QVariant(12.0) << "integer" << QVariant(12);
-        QTest::newRow("real") << "tblAnimal_Type" << "Unit" << QVariant("1.5") << "real" << QVariant(1.5);
-        QTest::newRow("real from a whole number")
-            << "tblAnimal_Type" << "Unit" << QVariant("2") << "real" << QVariant(2.0);
-        QTest::newRow("date and time") << "tblMovement" << "DateIn" << QVariant("2024-02-29 23:59:59") << "text"
-                                       << QVariant("2024-02-29 23:59:59");
-        QTest::newRow("open batch") << "tblMovement" << "DateOut" << QVariant() << "null" << QVariant();
+        QTest::addColumn<bool>("prepared");
+        const auto both = [](const char *name, const char *table, const char *field, const QVariant &value,
+                             const char *storedType, const QVariant &stored) {
+            for (const bool prepared : {false, true})
+                QTest::addRow("%s%s", name, prepared ? ", prepared" : "")
+                    << table << field << value << storedType << stored << prepared;
+        };
+        both("whole number", "tblMovement", "Count", QVariant("12"), "integer", QVariant(12));
+        both("whole number from a whole real", "tblMovement", "Count", QVariant(12.0), "integer", QVariant(12));
+        both("real", "tblAnimal_Type", "Unit", QVariant("1.5"), "real", QVariant(1.5));
+        both("real from a whole number", "tblAnimal_Type", "Unit", QVariant("2"), "real", QVariant(2.0));
+        both("date and time", "tblMovement", "DateIn", QVariant("2024-02-29 23:59:59"), "text",
+             QVariant("2024-02-29 23:59:59"));
+        both("open batch", "tblMovement", "DateOut", QVariant(), "null", QVariant());
     }
 
     void textThatConvertsIsStoredConverted()
@@ -261,36 +257,29 @@ private slots:
         QFETCH(QVariant, value);
         QFETCH(QString, storedType);
         QFETCH(QVariant, stored);
+        QFETCH(bool, prepared);
         TestFolder folder;
-        const QVariantMap row = rowWith(table, field, value);
-        DB.insert(table, row.keys(), row.values());
-        const Row read = DB.first("SELECT typeof([" + field + "]) AS type, [" + field + "] AS value FROM " + table);
-        QCOMPARE(read.value("type").toString(), storedType);
-        if (stored.isNull())
-            QVERIFY(read.isNull("value"));
-        else
-            QCOMPARE(read.value("value"), stored);
-    }
-
-    // A statement prepared once binds each run's values as the other calls do.
-    void preparedStatementsStoreValuesAlike_data() { textThatConvertsIsStoredConverted_data(); }
-
-    void preparedStatementsStoreValuesAlike()
-    {
-        QFETCH(QString, table);
-        QFETCH(QString, field);
-        QFETCH(QVariant, value);
-        QFETCH(QString, storedType);
-        QFETCH(QVariant, stored);
-        TestFolder folder;
-        const QVariantMap row = rowWith(table, field, value);
-        Statement add = DB.prepare("INSERT INTO " + table + " ([" + row.keys().join("], [") + "]) VALUES ("
-                                   + QStringList(QList<QString>(row.size(), "?")).join(", ") + ")");
-        QCOMPARE(add.execute(row.values()), 1);
-        Statement read = DB.prepare("SELECT typeof([" + field + "]) AS type, [" + field + "] AS value FROM " + table);
-        const Row got = read.query().value(0);
+        QVariantMap row = table == "tblAnimal_Type"
+                              ? QVariantMap{{"Name", "Cow"}, {"Unit", 1.0}}
+                              : QVariantMap{{"PastureIndex", 1}, {"AnimalTypeIndex", 1}, {"Count", 10},
+                                            {"DateIn", "2026-04-01 08:30:00"}};
+        row[field] = value;
+        const QString read = "SELECT typeof([" + field + "]) AS type, [" + field + "] AS value FROM " + table;
+        Row got;
+        if (prepared) {
+            Statement add = DB.prepare("INSERT INTO " + table + " ([" + row.keys().join("], [") + "]) VALUES ("
+                                       + QStringList(QList<QString>(row.size(), "?")).join(", ") + ")");
+            QCOMPARE(add.execute(row.values()), 1);
+            got = DB.prepare(read).query().value(0);
+        } else {
+            DB.insert(table, row.keys(), row.values());
+            got = DB.first(read);
+        }
         QCOMPARE(got.value("type").toString(), storedType);
-        QCOMPARE(got.value("value"), stored);
+        if (stored.isNull())
+            QVERIFY(got.isNull("value"));
+        else
+            QCOMPARE(got.value("value"), stored);
     }
 
     void aPreparedStatementRunsAgainWithNewValues()
