@@ -216,7 +216,10 @@ bool BoundGrid::isNewRow(int row) const
 QVariant BoundGrid::cellValue(int row, int column) const
 {
     const QString text = m_model->item(row, column)->text();
-    return text.isEmpty() ? QVariant() : QVariant(text);
+    if (text.isEmpty())
+        return {};
+    const auto store = m_columns[column].store;
+    return store ? store(text) : QVariant(text);
 }
 
 BoundCombo::BoundCombo(DataControl *data, const QList<BoundColumn> &columns, QWidget *parent)

@@ -10,13 +10,15 @@ class DataControl;
 class QStandardItemModel;
 
 // A column of a bound grid or list: its heading, the field it shows, whether
-// it is shown, and how a stored value reads in it (as stored when not given).
+// it is shown, how a stored value reads in it and how its typed text is
+// stored (both as the text when not given).
 struct BoundColumn
 {
     QString heading;
     QString field;
     bool visible = true;
     QString (*show)(const QVariant &value) = nullptr;
+    QVariant (*store)(const QString &text) = nullptr;
 };
 
 // A grid bound to a data control (SSDBGrid): one row per row of the control,

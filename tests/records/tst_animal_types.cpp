@@ -1,3 +1,4 @@
+#include "DefaultLocale.h"
 #include "MainWindowFixture.h"
 #include "ModalBoxes.h"
 #include "RecordsFixture.h"
@@ -92,17 +93,24 @@ private slots:
 
     void unitIsWrittenWithTwoDecimals_data()
     {
+        QTest::addColumn<QLocale>("locale");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("a whole number") << "1" << "1.00";
-        QTest::newRow("a fraction") << "1234.5" << "1234.50";
-        QTest::newRow("below zero") << "-0.25" << "-0.25";
+        QTest::addColumn<double>("stored");
+        QTest::newRow("a whole number") << QLocale::c() << "1" << "1.00" << 1.0;
+        QTest::newRow("a fraction") << QLocale::c() << "1234.5" << "1234.50" << 1234.5;
+        QTest::newRow("below zero") << QLocale::c() << "-0.25" << "-0.25" << -0.25;
+        QTest::newRow("decimal comma") << QLocale(QLocale::German) << "1,5" << "1,50" << 1.5;
+        QTest::newRow("a hundred thousand") << QLocale::c() << "100000" << "100000.00" << 100000.0;
     }
 
     void unitIsWrittenWithTwoDecimals()
     {
+        QFETCH(QLocale, locale);
         QFETCH(QString, typed);
         QFETCH(QString, shown);
+        QFETCH(double, stored);
+        DefaultLocale conventions(locale);
         TypesList t;
         QString cell;
         t.turn([&](QDialog *, BoundGrid *grid) {
@@ -113,7 +121,7 @@ private slots:
         QVERIFY(t.boxes.allAnswered());
         QCOMPARE(t.boxes.unexpected(), 0);
         QCOMPARE(cell, shown);
-        QCOMPARE(DB.first("SELECT Unit FROM tblAnimal_Type").value("Unit").toDouble(), shown.toDouble());
+        QCOMPARE(DB.first("SELECT Unit FROM tblAnimal_Type").value("Unit").toDouble(), stored);
     }
 
     void refusedRowsStayUnwritten_data()
@@ -127,6 +135,9 @@ private slots:
             << "Sixteen chars ok" << ""
             << QStringList{"Name cannot be more than 15 characters long!", "You must enter a number!"};
         QTest::newRow("letters for a unit") << "Cow" << "one" << QStringList{"You must enter a number!"};
+        QTest::newRow("no name: the engine's own refusal")
+            << "" << "1"
+            << QStringList{"You must enter a value in the field. (NOT NULL constraint failed: tblAnimal_Type.Name)"};
         QTest::newRow("a duplicate in other letters")
             << "BULL" << "1.5" << QStringList{"You cannot use that name because it would create a duplicate.  Try again."};
     }

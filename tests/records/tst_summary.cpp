@@ -1,4 +1,6 @@
 #include "MainWindowFixture.h"
+#include "DefaultLocale.h"
+#include "FarmerView.h"
 #include "ModalBoxes.h"
 #include "TestRegistry.h"
 
@@ -134,13 +136,6 @@ QStringList currentAnimals(QWidget *window)
     return rows;
 }
 
-// Restores the user's number and date form when a test changed it.
-struct LocaleGuard
-{
-    QLocale saved;
-    ~LocaleGuard() { QLocale::setDefault(saved); }
-};
-
 } // namespace
 
 Q_DECLARE_METATYPE(QList<Batch>)
@@ -270,8 +265,7 @@ private slots:
 
     void figuresInTheUsersNumberForm()
     {
-        LocaleGuard guard;
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        DefaultLocale conventions(QLocale(QLocale::German, QLocale::Germany));
         SummaryMap m;
         m.seasonStarts(-10);
         m.add(m.west, {"Cow", 1500, -20, QTime(8, 0)});
