@@ -1,3 +1,4 @@
+#include "DefaultLocale.h"
 #include "ModalBoxes.h"
 #include "RecordsFixture.h"
 #include "TestRegistry.h"
@@ -96,6 +97,7 @@ private slots:
         QTest::newRow("no location") << int(Location) << "" << "Please fill in a location.";
         QTest::newRow("no date in") << int(DateIn) << "" << "Please fill in a date in.";
         QTest::newRow("impossible date in") << int(DateIn) << "31/31/2014" << "Date In is not a valid date.";
+        QTest::newRow("impossible time in") << int(DateIn) << "5/1/2026 25:10" << "Date In is not a valid date.";
         QTest::newRow("date out no date") << int(DateOut) << "soon" << "Date Out is not a valid date.";
         QTest::newRow("latitude in letters") << int(Lat) << "north" << "Latitude has to be a number.";
         QTest::newRow("latitude beyond its field") << int(Lat) << "3000000000" << "Latitude has to be a number.";
@@ -119,6 +121,45 @@ private slots:
         QCOMPARE(o.grid()->currentIndex().column(), column);
         QCOMPARE(cellOf(o.grid(), 0, column), typed.isEmpty() ? QString() : typed);
         QCOMPARE(DB.query("SELECT * FROM tblObject").size(), 0);
+    }
+
+    void storedAsTheChecksReadThem_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("a position with a thousands separator")
+            << int(Lat) << "12,000" << "Lat" << "12000" << "12000";
+        QTest::newRow("a date in with a time")
+            << int(DateIn) << "5/1/2026 10:30 AM" << "DateIn" << "2026-05-01 10:30:00" << "05/01/2026 10:30 AM";
+        QTest::newRow("a date out with a time to the second")
+            << int(DateOut) << "6/1/2026 22:30:15" << "DateOut" << "2026-06-01 22:30:15" << "06/01/2026 10:30:15 PM";
+    }
+
+    void storedAsTheChecksReadThem()
+    {
+        QFETCH(int, column);
+        QFETCH(QString, typed);
+        QFETCH(QString, field);
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        DefaultLocale conventions(QLocale(QLocale::English, QLocale::UnitedStates));
+        ObjectsWindow o;
+        o.click(0);
+        QStringList cells = Trough;
+        cells[column] = typed;
+        ModalBoxes boxes;
+        QVERIFY(o.add(cells));
+        QCOMPARE(boxes.texts(), QStringList());
+        QCOMPARE(DB.first("SELECT * FROM tblObject").value(field).toString(), stored);
+        o.click(0);
+        QCOMPARE(cellOf(o.grid(), 0, column), shown);
+        // Saved again as shown, the row keeps what it holds.
+        typeCell(o.grid(), 0, Notes, "Checked");
+        QVERIFY(o.grid()->storePendingEdit());
+        QCOMPARE(DB.first("SELECT * FROM tblObject").value(field).toString(), stored);
     }
 
     void objectWithActivitiesIsKept()
