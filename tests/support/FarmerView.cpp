@@ -35,14 +35,20 @@ QString shownText(const QAbstractItemView *view, int row, int column)
     return view->model()->index(row, column).data(Qt::DisplayRole).toString();
 }
 
-bool typeInCell(QAbstractItemView *view, int row, int column, const QString &text)
+bool clickCell(QAbstractItemView *view, int row, int column)
 {
     if (!isDrawn(view, row, column))
         return false;
     const QModelIndex cell = view->model()->index(row, column);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
-    if (view->currentIndex() != cell)
+    return view->currentIndex() == cell;
+}
+
+bool typeInCell(QAbstractItemView *view, int row, int column, const QString &text)
+{
+    if (!clickCell(view, row, column))
         return false;
+    const QModelIndex cell = view->model()->index(row, column);
     if (!view->indexWidget(cell))
         QTest::keyClick(view, Qt::Key_F2);
     auto *editor = qobject_cast<QLineEdit *>(view->indexWidget(cell));

@@ -16,6 +16,10 @@ bool isDrawn(const QAbstractItemView *view, int row, int column);
 int drawnRows(const QAbstractItemView *view);
 // The text the view draws in a cell; a null text when it draws no such cell.
 QString shownText(const QAbstractItemView *view, int row, int column);
+// Clicks a cell that the view draws, as the farmer does to make it current
+// (leaving an edited row commits it); false when the view draws no such cell
+// or the click does not make it current.
+bool clickCell(QAbstractItemView *view, int row, int column);
 // Types into a cell as the farmer does: a click on the cell, F2 for its
 // editor, the text in place of what the editor holds, Return. The row is
 // committed when he leaves it. False when the view draws no such cell, the
