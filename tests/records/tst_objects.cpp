@@ -1,4 +1,5 @@
 #include "DefaultLocale.h"
+#include "FarmerView.h"
 #include "ModalBoxes.h"
 #include "RecordsFixture.h"
 #include "TestRegistry.h"
@@ -35,7 +36,7 @@ struct ObjectsWindow : TwoPastures
     // Types a new object in the bottom row and stores it.
     bool add(const QStringList &cells) const
     {
-        const int row = grid()->model()->rowCount() - 1;
+        const int row = drawnRows(grid()) - 1;
         for (int column = 0; column < cells.size(); ++column)
             if (!cells[column].isEmpty())
                 typeCell(grid(), row, column, cells[column]);
@@ -174,11 +175,11 @@ private slots:
         ModalBoxes boxes;
         boxes.press(QMessageBox::Ok);
         // Fence above Water: the trough is the second row.
-        o.grid()->setCurrentIndex(o.grid()->model()->index(1, 0));
-        o.grid()->deleteCurrentRow();
+        QVERIFY(clickCell(o.grid(), 1, Type));
+        QTest::keyClick(o.grid(), Qt::Key_Delete);
         QCOMPARE(boxes.texts(), QStringList{"This object cannot be deleted because it has activities associated with it."});
-        o.grid()->setCurrentIndex(o.grid()->model()->index(0, 0));
-        o.grid()->deleteCurrentRow();
+        QVERIFY(clickCell(o.grid(), 0, Type));
+        QTest::keyClick(o.grid(), Qt::Key_Delete);
         const Rows left = DB.query("SELECT Name FROM tblObject");
         QCOMPARE(left.size(), 1);
         QCOMPARE(left[0].value("Name").toString(), QString("Trough"));
@@ -196,7 +197,8 @@ private slots:
         o.f.window()->findChild<QAction *>("mnuObjects")->trigger();
         QCOMPARE(o.window("frmObjects"), o.w);
         QCOMPARE(o.w->findChild<QLabel *>("lblPasture")->text(), QString());
-        QCOMPARE(o.grid()->model()->rowCount(), 2);
+        QCOMPARE(drawnRows(o.grid()), 2);
+        QCOMPARE(cellOf(o.grid(), 0, Name), QString("Trough"));
         ModalBoxes boxes;
         boxes.press(QMessageBox::Ok);
         typeCell(o.grid(), 0, Notes, "Leaks");
