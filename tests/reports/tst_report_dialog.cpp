@@ -10,6 +10,28 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <memory>
+
+namespace {
+
+// The dialog shown, active, over a season that starts on that date.
+struct ShownDialog
+{
+    ReportsFolder folder;
+    std::unique_ptr<frmReport> dialog;
+
+    explicit ShownDialog(const QString &seasonStart)
+    {
+        SaveDBSetting("Setting", "StartDateSeason", seasonStart);
+        dialog = std::make_unique<frmReport>(nullptr);
+        dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+        dialog->show();
+        if (!QTest::qWaitForWindowActive(dialog.get()))
+            qFatal("the report dialog did not become active");
+    }
+};
+
+} // namespace
 
 class ReportDialogTest : public QObject
 {
@@ -45,11 +67,8 @@ private slots:
         QFETCH(int, choice);
         QFETCH(QDate, start);
         QFETCH(QDate, end);
-        ReportsFolder folder;
-        SaveDBSetting("Setting", "StartDateSeason", seasonStart);
-        frmReport dialog(nullptr);
-        dialog.setAttribute(Qt::WA_DeleteOnClose, false);
-        dialog.show();
+        ShownDialog shown(seasonStart);
+        frmReport &dialog = *shown.dialog;
         QCOMPARE(rangeType(&dialog)->currentText(), QString("Season To Date"));
         pickEntry(rangeType(&dialog), rangeType(&dialog)->itemText(choice));
         QCOMPARE(rangeType(&dialog)->currentIndex(), choice);
@@ -87,12 +106,8 @@ private slots:
     {
         QFETCH(int, n);
         QFETCH(QString, how);
-        ReportsFolder folder;
-        SaveDBSetting("Setting", "StartDateSeason", "4/1/2026");
-        frmReport dialog(nullptr);
-        dialog.setAttribute(Qt::WA_DeleteOnClose, false);
-        dialog.show();
-        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        ShownDialog shown("4/1/2026");
+        frmReport &dialog = *shown.dialog;
         pickEntry(rangeType(&dialog), "Last Season");
         QDateEdit *handled = picker(&dialog, n);
         if (how == "text") {
@@ -115,12 +130,8 @@ private slots:
 
     void theTypedCustomDatesAreRun()
     {
-        ReportsFolder folder;
-        SaveDBSetting("Setting", "StartDateSeason", "4/1/2026");
-        frmReport dialog(nullptr);
-        dialog.setAttribute(Qt::WA_DeleteOnClose, false);
-        dialog.show();
-        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        ShownDialog shown("4/1/2026");
+        frmReport &dialog = *shown.dialog;
         typeDate(picker(&dialog, 1), QDate(2026, 2, 3));
         typeDate(picker(&dialog, 2), QDate(2026, 5, 6));
         QCOMPARE(rangeType(&dialog)->currentText(), QString("Custom"));
