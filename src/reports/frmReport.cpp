@@ -37,7 +37,7 @@ bool ReportDatePicker::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::KeyPress:
         switch (static_cast<QKeyEvent *>(event)->key()) {
-        // Keys that leave the picker or the dialog, and keys held with others.
+        // Keys that leave the picker or close the dialog, and modifiers on their own.
         case Qt::Key_Tab:
         case Qt::Key_Backtab:
         case Qt::Key_Escape:
