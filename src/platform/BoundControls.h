@@ -60,7 +60,12 @@ signals:
     void afterUpdate();
     void beforeDelete(bool &cancel);
     void afterDelete();
+    // A delete that went ahead was refused by the database: the row stays.
+    void deleteRefused();
     void afterInsert();
+    // A new row that was started is gone without being stored: deleted while
+    // being typed, or thrown away when the rows were read again.
+    void newRowDropped();
     void dataError(int code, const EngineError &error);
 
 protected:
@@ -71,6 +76,7 @@ private:
     void showRows();
     void showRow(int row);
     void appendEmptyRow();
+    void dropPendingEdit();
     void noteEdit(const QModelIndex &topLeft, const QModelIndex &bottomRight);
     void commitOpenEditor();
     bool isNewRow(int row) const;
@@ -85,6 +91,8 @@ private:
     bool m_showing = false;
     int m_pendingRow = -1;
     int m_refusedColumn = -1;
+    // The pending row is a new row that beforeInsert announced.
+    bool m_newRowStarted = false;
     QSet<int> m_editedColumns;
 };
 

@@ -1,4 +1,4 @@
-#include "FarmerView.h"
+#include "OnScreen.h"
 #include "TestFolder.h"
 #include "TestRegistry.h"
 
@@ -38,7 +38,8 @@ struct TypesGrid
     {
         grid.setAllowAddNew(true);
         grid.show();
-        QTest::qWaitForWindowExposed(&grid);
+        if (!QTest::qWaitForWindowExposed(&grid))
+            qFatal("the grid was never shown");
         QObject::connect(&grid, &BoundGrid::beforeInsert, [this] { events << "beforeInsert"; });
         QObject::connect(&grid, &BoundGrid::beforeUpdate, [this](bool &c) {
             events << "beforeUpdate " + data.value("Name").toString();
@@ -59,7 +60,9 @@ struct TypesGrid
     QString text(int row, int column) const { return shownText(&grid, row, column); }
     void type(int row, int column, const QString &value) { QVERIFY(typeInCell(&grid, row, column, value)); }
     // A refused row keeps the current cell where it is.
-    void moveTo(int row) { clickCell(&grid, row, 0); }
+    // A refused store keeps the current cell in its row, so the click may
+    // leave it where it is.
+    void moveTo(int row) { static_cast<void>(clickCell(&grid, row, 0)); }
     QStringList stored() const
     {
         QStringList rows;
@@ -173,7 +176,7 @@ private slots:
         auto *editor = qobject_cast<QLineEdit *>(g.grid.indexWidget(g.grid.model()->index(1, 0)));
         QVERIFY(editor);
         QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-        typeKeys(editor, "Heifer");
+        typeText(editor, "Heifer");
         QVERIFY(g.grid.storePendingEdit());
         QCOMPARE(g.stored(), (QStringList{"Calf 0.5", "Heifer 1"}));
         QVERIFY(g.grid.storePendingEdit());

@@ -1,5 +1,5 @@
 #include "RecordsFixture.h"
-#include "FarmerView.h"
+#include "OnScreen.h"
 
 #include "mainwindow/MapWidgets.h"
 #include "mainwindow/frmMain.h"

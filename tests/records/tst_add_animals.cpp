@@ -1,4 +1,4 @@
-#include "FarmerView.h"
+#include "OnScreen.h"
 #include "MainWindowFixture.h"
 #include "ModalBoxes.h"
 #include "TestRegistry.h"

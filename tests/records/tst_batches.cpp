@@ -1,4 +1,4 @@
-#include "FarmerView.h"
+#include "OnScreen.h"
 #include "ModalBoxes.h"
 #include "TestFolder.h"
 #include "TestRegistry.h"
@@ -138,7 +138,7 @@ private slots:
         QCOMPARE(w.cell(0, CountColumn::AnimalType), QString("Cow"));
         QCOMPARE(w.cell(0, CountColumn::Count), QString("15"));
         QCOMPARE(w.cell(0, CountColumn::Move), QString("0"));
-        QVERIFY(!isDrawn(w.grid, 0, animalTypeIndexColumn(true)));
+        QVERIFY(!drawsCell(w.grid, 0, animalTypeIndexColumn(true)));
         QVERIFY(w.grid->isColumnHidden(animalTypeIndexColumn(true)));
 
         w.grid->moveFirst();

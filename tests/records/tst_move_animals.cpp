@@ -1,4 +1,4 @@
-#include "FarmerView.h"
+#include "OnScreen.h"
 #include "ModalBoxes.h"
 #include "RecordsFixture.h"
 #include "TestRegistry.h"

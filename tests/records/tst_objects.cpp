@@ -1,5 +1,5 @@
 #include "DefaultLocale.h"
-#include "FarmerView.h"
+#include "OnScreen.h"
 #include "ModalBoxes.h"
 #include "RecordsFixture.h"
 #include "TestRegistry.h"
@@ -216,6 +216,26 @@ private slots:
         const int height = o.grid()->height();
         setOuterSizeTwips(o.w, {9000, 1200});
         QCOMPARE(o.grid()->height(), height);
+    }
+
+    void aDeleteRefusedByTheDatabaseLeavesTheChecksOn()
+    {
+        ObjectsWindow o;
+        DB.insert("tblObject", {"PastureIndex", "ObjectType", "Name", "Location", "DateIn"},
+                  {o.north, "Water", "Trough", "North gate", "2026-05-01 00:00:00"});
+        DB.execute("CREATE TRIGGER KeepObjects BEFORE DELETE ON tblObject BEGIN SELECT RAISE(ABORT, 'locked'); END");
+        o.click(0);
+        ModalBoxes boxes;
+        boxes.press(QMessageBox::Ok).press(QMessageBox::Ok);
+        deleteRowByKey(o.grid(), 0);
+        QCOMPARE(boxes.texts().size(), 1);
+        QCOMPARE(drawnColumn(o.grid(), Name), (QStringList{"Trough", ""}));
+        // A new object without a name is checked, and refused, as any other.
+        for (const auto &[column, text] : {std::pair{Type, "Fence"}, {Location, "South"}, {DateIn, "5/2/2026"}})
+            typeInCell(o.grid(), 1, column, text);
+        clickCell(o.grid(), 0, Name);
+        QCOMPARE(boxes.texts().value(1), QString("Please fill in a name."));
+        QCOMPARE(DB.query("SELECT * FROM tblObject").size(), 1);
     }
 };
 

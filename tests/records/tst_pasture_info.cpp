@@ -1,5 +1,5 @@
 #include "DefaultLocale.h"
-#include "FarmerView.h"
+#include "OnScreen.h"
 #include "ModalBoxes.h"
 #include "RecordsFixture.h"
 #include "TestRegistry.h"
@@ -44,7 +44,7 @@ struct InfoWindow
             QLineEdit *typed = box(entry.left(entry.indexOf('=')));
             QTest::keyClick(typed, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClick(typed, Qt::Key_Delete);
-            typeKeys(typed, entry.mid(entry.indexOf('=') + 1));
+            typeText(typed, entry.mid(entry.indexOf('=') + 1));
         }
     }
 

@@ -1,6 +1,6 @@
 #include "MainWindowFixture.h"
 #include "DefaultLocale.h"
-#include "FarmerView.h"
+#include "OnScreen.h"
 #include "ModalBoxes.h"
 #include "TestRegistry.h"
 
