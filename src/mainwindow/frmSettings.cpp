@@ -64,12 +64,12 @@ frmSettings::frmSettings(QWidget *parent)
     auto *unitLabel = new QLabel("Area Unit", this);
     unitLabel->setObjectName("Label2");
     setGeometryTwips(unitLabel, 240, 1170, 1695, 285);
-    // An editable box with a read-only line, so that a stored unit that is
-    // neither list word is still shown as it is and OK stores it back.
+    // An editable box (its line read-only, as in every pick-only list), so that
+    // a stored unit that is neither list word is still shown as it is and OK
+    // stores it back.
     cboUnit = new QComboBox(this);
     cboUnit->setObjectName("cboUnit");
     cboUnit->setEditable(true);
-    cboUnit->lineEdit()->setReadOnly(true);
     discardTyping(cboUnit);
     setGeometryTwips(cboUnit, 2040, 1140, 2175, 315);
     unitLabel->setBuddy(cboUnit);

@@ -46,8 +46,10 @@ bool BoundGrid::storePendingEdit()
     m_pendingRow = -1;
     m_editedColumns.clear();
     showRow(row);
-    if (adding)
+    if (adding) {
+        m_newRowStarted = false;
         appendEmptyRow();
+    }
     emit afterUpdate();
     if (adding)
         emit afterInsert();
@@ -65,11 +67,12 @@ void BoundGrid::deleteCurrentRow()
     emit beforeDelete(cancel);
     if (cancel)
         return;
-    if (!newRow && !m_data->deleteCurrent())
+    if (!newRow && !m_data->deleteCurrent()) {
+        emit deleteRefused();
         return;
+    }
     // Only the row being deleted can hold an edit: leaving a row stores it.
-    m_pendingRow = -1;
-    m_editedColumns.clear();
+    dropPendingEdit();
     if (newRow)
         showRow(row);
     else
@@ -105,8 +108,7 @@ void BoundGrid::keyPressEvent(QKeyEvent *event)
 void BoundGrid::showRows()
 {
     const QScopedValueRollback showing(m_showing, true);
-    m_pendingRow = -1;
-    m_editedColumns.clear();
+    dropPendingEdit();
     m_model->clear();
     QStringList headings;
     for (const BoundColumn &c : std::as_const(m_columns))
@@ -177,6 +179,16 @@ void BoundGrid::appendEmptyRow()
     m_model->appendRow(items);
 }
 
+void BoundGrid::dropPendingEdit()
+{
+    m_pendingRow = -1;
+    m_editedColumns.clear();
+    if (m_newRowStarted) {
+        m_newRowStarted = false;
+        emit newRowDropped();
+    }
+}
+
 void BoundGrid::noteEdit(const QModelIndex &topLeft, const QModelIndex &bottomRight)
 {
     if (m_showing)
@@ -185,8 +197,10 @@ void BoundGrid::noteEdit(const QModelIndex &topLeft, const QModelIndex &bottomRi
     if (m_pendingRow != row) {
         m_pendingRow = row;
         m_editedColumns.clear();
-        if (isNewRow(row))
+        if (isNewRow(row)) {
+            m_newRowStarted = true;
             emit beforeInsert();
+        }
     }
     for (int column = topLeft.column(); column <= bottomRight.column(); ++column)
         m_editedColumns.insert(column);
@@ -216,7 +230,10 @@ bool BoundGrid::isNewRow(int row) const
 QVariant BoundGrid::cellValue(int row, int column) const
 {
     const QString text = m_model->item(row, column)->text();
-    return text.isEmpty() ? QVariant() : QVariant(text);
+    if (text.isEmpty())
+        return {};
+    const auto store = m_columns[column].store;
+    return store ? store(text) : QVariant(text);
 }
 
 BoundCombo::BoundCombo(DataControl *data, const QList<BoundColumn> &columns, QWidget *parent)

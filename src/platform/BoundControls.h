@@ -10,13 +10,15 @@ class DataControl;
 class QStandardItemModel;
 
 // A column of a bound grid or list: its heading, the field it shows, whether
-// it is shown, and how a stored value reads in it (as stored when not given).
+// it is shown, how a stored value reads in it and how its typed text is
+// stored (both as the text when not given).
 struct BoundColumn
 {
     QString heading;
     QString field;
     bool visible = true;
     QString (*show)(const QVariant &value) = nullptr;
+    QVariant (*store)(const QString &text) = nullptr;
 };
 
 // A grid bound to a data control (SSDBGrid): one row per row of the control,
@@ -58,7 +60,12 @@ signals:
     void afterUpdate();
     void beforeDelete(bool &cancel);
     void afterDelete();
+    // A delete that went ahead was refused by the database: the row stays.
+    void deleteRefused();
     void afterInsert();
+    // A new row that was started is gone without being stored: deleted while
+    // being typed, or thrown away when the rows were read again.
+    void newRowDropped();
     void dataError(int code, const EngineError &error);
 
 protected:
@@ -69,6 +76,7 @@ private:
     void showRows();
     void showRow(int row);
     void appendEmptyRow();
+    void dropPendingEdit();
     void noteEdit(const QModelIndex &topLeft, const QModelIndex &bottomRight);
     void commitOpenEditor();
     bool isNewRow(int row) const;
@@ -83,6 +91,8 @@ private:
     bool m_showing = false;
     int m_pendingRow = -1;
     int m_refusedColumn = -1;
+    // The pending row is a new row that beforeInsert announced.
+    bool m_newRowStarted = false;
     QSet<int> m_editedColumns;
 };
 

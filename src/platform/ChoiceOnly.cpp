@@ -49,7 +49,11 @@ void discardTyping(QWidget *list)
 {
     auto *filter = new TypingFilter(list);
     list->installEventFilter(filter);
-    // An editable list takes its keys in its text box.
-    if (auto *combo = qobject_cast<QComboBox *>(list); combo && combo->lineEdit())
+    // An editable list takes its keys in its text box, and there it would also
+    // take a text pasted or dropped without a key (the right-click menu, the
+    // middle button): read-only, it shows only the name of the entry chosen.
+    if (auto *combo = qobject_cast<QComboBox *>(list); combo && combo->lineEdit()) {
         combo->lineEdit()->installEventFilter(filter);
+        combo->lineEdit()->setReadOnly(true);
+    }
 }

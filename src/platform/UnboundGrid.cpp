@@ -1,6 +1,7 @@
 #include "platform/UnboundGrid.h"
 
 #include <QHeaderView>
+#include <QScopedValueRollback>
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -40,15 +41,23 @@ UnboundGrid::UnboundGrid(const QList<Column> &columns, QWidget *parent)
     for (int i = 0; i < columns.size(); ++i)
         setColumnHidden(i, !columns[i].visible);
     connect(m_model, &QStandardItemModel::itemChanged, this, [this](QStandardItem *item) {
-        if (m_committingRow < 0 && m_columns.value(item->column()).editable)
+        if (!m_programWrites && m_committingRow < 0 && m_columns.value(item->column()).editable)
             m_pendingRow = item->row();
     });
 }
 
 void UnboundGrid::removeAll()
 {
-    m_pendingRow = -1;
+    dropPending();
     m_model->removeRows(0, m_model->rowCount());
+}
+
+void UnboundGrid::dropPending()
+{
+    if (m_pendingRow < 0)
+        return;
+    m_pendingRow = -1;
+    emit pendingDropped();
 }
 
 void UnboundGrid::addItem(const QString &tabSeparated)
@@ -61,9 +70,8 @@ void UnboundGrid::addItem(const QString &tabSeparated)
             item->setFlags(item->flags() & ~Qt::ItemIsEditable);
         items << item;
     }
-    const QSignalBlocker quiet(m_model);
+    const QScopedValueRollback writing(m_programWrites, true);
     m_model->appendRow(items);
-    viewport()->update();
 }
 
 int UnboundGrid::rows() const { return m_model->rowCount(); }
@@ -73,8 +81,11 @@ int UnboundGrid::currentRowIndex() const
     return m_committingRow >= 0 ? m_committingRow : currentIndex().row();
 }
 
+// The program's walk over the rows commits nothing of the farmer's: only his
+// leaving a row does.
 void UnboundGrid::moveFirst()
 {
+    const QScopedValueRollback walking(m_programWrites, true);
     if (rows() > 0)
         setCurrentIndex(m_model->index(0, qMax(0, currentIndex().column())));
 }
@@ -84,6 +95,7 @@ bool UnboundGrid::moveNext()
     const int next = currentRowIndex() + 1;
     if (next >= rows())
         return false;
+    const QScopedValueRollback walking(m_programWrites, true);
     setCurrentIndex(m_model->index(next, qMax(0, currentIndex().column())));
     return true;
 }
@@ -96,11 +108,14 @@ QString UnboundGrid::cellText(int column) const
 
 void UnboundGrid::setCellText(int column, const QString &text)
 {
-    if (QStandardItem *item = m_model->item(currentRowIndex(), column)) {
-        const QSignalBlocker quiet(m_model);
-        item->setText(text);
-        viewport()->update();
-    }
+    QStandardItem *item = m_model->item(currentRowIndex(), column);
+    if (!item)
+        return;
+    // The program's text replaces what the farmer typed there.
+    if (item->row() == m_pendingRow && m_committingRow < 0 && m_columns[column].editable)
+        dropPending();
+    const QScopedValueRollback writing(m_programWrites, true);
+    item->setText(text);
 }
 
 void UnboundGrid::finishEditor()
@@ -133,7 +148,7 @@ bool UnboundGrid::commitPending()
 void UnboundGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
     QTableView::currentChanged(current, previous);
-    if (m_pendingRow < 0 || current.row() == m_pendingRow)
+    if (m_programWrites || m_pendingRow < 0 || current.row() == m_pendingRow)
         return;
     const int pending = m_pendingRow;
     // A refused row keeps the farmer there until he corrects it.

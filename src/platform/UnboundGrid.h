@@ -34,6 +34,8 @@ public:
     // The row that cellText reads: the row being committed during a commit.
     int currentRowIndex() const;
     QString cellText(int column) const;
+    // Outside a commit, a text written into an edited row's editable cell
+    // replaces the farmer's entry: the row is no longer pending.
     void setCellText(int column, const QString &text);
 
     // Commits the row being edited; gives false when the commit was cancelled,
@@ -43,6 +45,9 @@ public:
 signals:
     // An edited row is about to be committed; it is the current row meanwhile.
     void beforeUpdate(bool &cancel);
+    // The row edited and not yet committed is gone: removed, or its entry
+    // replaced by the program.
+    void pendingDropped();
 
 protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
@@ -50,10 +55,12 @@ protected:
 private:
     void finishEditor();
     bool commitPending();
+    void dropPending();
 
     QStandardItemModel *m_model;
     QList<Column> m_columns;
     int m_pendingRow = -1;
     int m_committingRow = -1;
+    bool m_programWrites = false;
     QPointer<QWidget> m_editor;
 };

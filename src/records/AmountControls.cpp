@@ -15,6 +15,8 @@ UnboundGrid *addAmountGrid(ToolWindow *window, const QString &name, bool &reject
     grid->setObjectName(name);
     QObject::connect(grid, &UnboundGrid::beforeUpdate, window,
                      [grid, window, &rejected](bool &cancel) { CheckAmountCell(grid, window, cancel, rejected); });
+    // A refusal stands only while the refused entry is in the grid.
+    QObject::connect(grid, &UnboundGrid::pendingDropped, window, [&rejected] { rejected = false; });
     return grid;
 }
 
@@ -28,7 +30,7 @@ DateTimePicker *addDatePicker(QWidget *window, const QString &caption, int left,
     return picker;
 }
 
-AmountButtons addAmountButtons(QWidget *window, UnboundGrid *grid, const QString &action, int left, int top)
+AmountButtons addAmountButtons(ToolWindow *window, UnboundGrid *grid, const QString &action, int left, int top)
 {
     auto button = [window, top, &left](const char *name, const QString &caption, int width) {
         auto *b = new QPushButton(caption, window);
@@ -40,7 +42,7 @@ AmountButtons addAmountButtons(QWidget *window, UnboundGrid *grid, const QString
     const AmountButtons buttons = {button("cmdAll", "All", 735), button("cmdNone", "None", 735),
                                    button("cmdClear", "Clear", 735), button("cmdMove", action, 1455),
                                    button("cmdCancel", "Close", 1140)};
-    QObject::connect(buttons.cmdAll, &QPushButton::clicked, window, [grid] { SetAllAmounts(grid); });
+    QObject::connect(buttons.cmdAll, &QPushButton::clicked, window, [grid, window] { SetAllAmounts(grid, window); });
     QObject::connect(buttons.cmdNone, &QPushButton::clicked, window, [grid] { SetNoAmounts(grid); });
     QObject::connect(buttons.cmdCancel, &QPushButton::clicked, window, &QWidget::close);
     buttons.setEnabled(false);

@@ -11,7 +11,8 @@ class UnboundGrid;
 // The controls that the move and the removal windows share.
 
 // An amount grid whose edited rows are checked before they are committed;
-// rejected tells whether the last committed entry was refused.
+// rejected tells whether the last committed entry was refused and is still in
+// the grid.
 UnboundGrid *addAmountGrid(ToolWindow *window, const QString &name, bool &rejected);
 
 // DTPicker1, the moment of the operation, with its caption to the left.
@@ -31,4 +32,4 @@ struct AmountButtons
     void setEnabled(bool enabled) const;
 };
 
-AmountButtons addAmountButtons(QWidget *window, UnboundGrid *grid, const QString &action, int left, int top);
+AmountButtons addAmountButtons(ToolWindow *window, UnboundGrid *grid, const QString &action, int left, int top);

@@ -65,6 +65,13 @@ void setEveryAmount(UnboundGrid *grid, const std::function<QString()> &amount)
     walk(grid, [&] { grid->setCellText(CountColumn::Move, amount()); });
 }
 
+const QString TooManyAtOnce = QStringLiteral("You cannot move or remove more than 32,767 animals at once!");
+
+void refuse(ToolWindow *window, const QString &text)
+{
+    window->message(text, QMessageBox::Ok, QMessageBox::Warning);
+}
+
 } // namespace
 
 int animalTypeIndexColumn(bool withMove) { return withMove ? 3 : 2; }
@@ -144,10 +151,10 @@ void CheckAmountCell(UnboundGrid *grid, ToolWindow *window, bool &cancel, bool &
     else if (*amount > grid->cellText(CountColumn::Count).toDouble())
         refusal = "You cannot enter a number greater than the count in the pasture!";
     else if (*amount + otherAmounts(grid) > MaxAmount)
-        refusal = "You cannot move or remove more than 32,767 animals at once!";
+        refusal = TooManyAtOnce;
     if (refusal.isEmpty())
         return;
-    window->message(refusal, QMessageBox::Ok, QMessageBox::Warning);
+    refuse(window, refusal);
     cancel = true;
     rejected = true;
 }
@@ -182,9 +189,16 @@ bool ApplyAmounts(UnboundGrid *grid, qint64 pasture, const QDateTime &out, const
     return true;
 }
 
-void SetAllAmounts(UnboundGrid *grid)
+bool SetAllAmounts(UnboundGrid *grid, ToolWindow *window)
 {
+    qint64 total = 0;
+    walk(grid, [&] { total += grid->cellText(CountColumn::Count).toLongLong(); });
+    if (total > MaxAmount) {
+        refuse(window, TooManyAtOnce);
+        return false;
+    }
     setEveryAmount(grid, [grid] { return grid->cellText(CountColumn::Count); });
+    return true;
 }
 
 void SetNoAmounts(UnboundGrid *grid)

@@ -45,6 +45,9 @@ using AmountStep = std::function<void(qint64 animalType, qint64 amount)>;
 // counts in place and zeroes its amounts. Gives false when there is nothing to do.
 bool ApplyAmounts(UnboundGrid *grid, qint64 pasture, const QDateTime &out, const AmountStep &step = {});
 
-// All: every amount becomes its row's count; None: every amount becomes 0.
-void SetAllAmounts(UnboundGrid *grid);
+// All: every amount becomes its row's count, unless the counts add up to more
+// than one operation takes; then the refusal is shown over the window, the
+// amounts stay as they are and the result is false.
+bool SetAllAmounts(UnboundGrid *grid, ToolWindow *window);
+// None: every amount becomes 0.
 void SetNoAmounts(UnboundGrid *grid);

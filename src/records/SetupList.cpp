@@ -16,7 +16,9 @@ void ChangeFlags::follow(BoundGrid *grid)
 {
     QObject::connect(grid, &BoundGrid::beforeInsert, grid, [this] { Inserting = true; });
     QObject::connect(grid, &BoundGrid::afterInsert, grid, [this] { Inserting = false; });
+    QObject::connect(grid, &BoundGrid::newRowDropped, grid, [this] { Inserting = false; });
     QObject::connect(grid, &BoundGrid::afterDelete, grid, [this] { Deleting = false; });
+    QObject::connect(grid, &BoundGrid::deleteRefused, grid, [this] { Deleting = false; });
 }
 
 SetupList::SetupList(const QString &name, const QString &caption, QWidget *parent)

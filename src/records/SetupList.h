@@ -14,7 +14,8 @@ struct ChangeFlags
     bool Deleting = false;
     bool Inserting = false;
 
-    // Clears them as the grid reports the change done.
+    // Clears them as the grid reports the change over: done, refused by the
+    // database or dropped.
     void follow(BoundGrid *grid);
 };
 

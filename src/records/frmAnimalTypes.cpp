@@ -15,10 +15,10 @@ QString twoDecimalsOf(const QVariant &value) { return twoDecimals(value.toDouble
 frmAnimalTypes::frmAnimalTypes(QWidget *parent) : SetupList("frmAnimalTypes", "Setup Animal Types", parent)
 {
     bind("Animal Types", "tblAnimal_Type", "Name",
-         {{"Name", "Name"}, {"Unit", "Unit", true, twoDecimalsOf}, {"Index", "Index", false}});
+         {{"Name", "Name"}, {"Unit", "Unit", true, twoDecimalsOf, storedNumber}, {"Index", "Index", false}});
     connect(SSGrid1, &BoundGrid::beforeUpdate, this, &frmAnimalTypes::SSGrid1_BeforeUpdate);
     connect(SSGrid1, &BoundGrid::beforeDelete, this, &frmAnimalTypes::SSGrid1_BeforeDelete);
-    connect(SSGrid1, &BoundGrid::dataError, this, [this](int code, const EngineError &) { SSGrid1_Error(code); });
+    connect(SSGrid1, &BoundGrid::dataError, this, &frmAnimalTypes::SSGrid1_Error);
 }
 
 void frmAnimalTypes::SSGrid1_BeforeUpdate(bool &cancel)
@@ -54,9 +54,15 @@ void frmAnimalTypes::SSGrid1_BeforeDelete(bool &cancel)
     m_change.Deleting = true;
 }
 
-void frmAnimalTypes::SSGrid1_Error(int code)
+// The store is refused for other reasons than a second type of the name too;
+// those are told as the engine tells them, not as a duplicate.
+void frmAnimalTypes::SSGrid1_Error(int code, const EngineError &error)
 {
-    if (code == BoundGrid::StoreRefused)
+    if (code != BoundGrid::StoreRefused)
+        return;
+    if (error.number() == ErrorNumber::DuplicateValue)
         message("You cannot use that name because it would create a duplicate.  Try again.",
                 QMessageBox::Information);
+    else
+        message(error.text(), QMessageBox::Warning);
 }

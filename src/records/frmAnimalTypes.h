@@ -13,5 +13,5 @@ public:
 private:
     void SSGrid1_BeforeUpdate(bool &cancel);
     void SSGrid1_BeforeDelete(bool &cancel);
-    void SSGrid1_Error(int code);
+    void SSGrid1_Error(int code, const EngineError &error);
 };

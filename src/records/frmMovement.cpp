@@ -33,12 +33,14 @@ void addLabel(QWidget *window, const QString &text, int left, int top)
 
 } // namespace
 
+// The locations name pastures, so they are matched as the main database
+// matches pasture names: without regard to letter case.
 qint64 HerdHeadCount(const QString &pasture)
 {
     return HerdDB
-        .first("SELECT COUNT(*) AS Head FROM (SELECT [Counter] FROM Calves WHERE Location = ? "
-               "UNION SELECT [Counter] FROM Cows WHERE Location = ? "
-               "UNION SELECT [Counter] FROM Bulls WHERE Location = ?)",
+        .first("SELECT COUNT(*) AS Head FROM (SELECT [Counter] FROM Calves WHERE Location = ? COLLATE NOCASE "
+               "UNION SELECT [Counter] FROM Cows WHERE Location = ? COLLATE NOCASE "
+               "UNION SELECT [Counter] FROM Bulls WHERE Location = ? COLLATE NOCASE)",
                {pasture, pasture, pasture})
         .value("Head")
         .toLongLong();

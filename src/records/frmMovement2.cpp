@@ -61,19 +61,26 @@ void frmMovement2::forgetChoice()
     MoveToChosen = false;
 }
 
+// The buttons that act on the choice are enabled only once both keys have
+// been read: a key that cannot be read leaves its grid empty and throws.
 void frmMovement2::choosePasture(End end, const QString &name, const PastureKeyLookup &key)
 {
     if (end == End::Target) {
-        m_buttons.setEnabled(true);
-        LoadOpenCounts(SSGridTo, m_to.fill(name, key).toLongLong(), DTPicker1->dateTime(), false, false);
+        SSGridTo->removeAll();
+        const QString target = m_to.fill(name, key);
+        LoadOpenCounts(SSGridTo, target.toLongLong(), DTPicker1->dateTime(), false, false);
+        m_buttons.setEnabled(!m_from.lblPastureIndex->text().isEmpty());
+        m_buttons.cmdClear->setEnabled(true);
         return;
     }
     if (end == End::NewSource) {
         m_to.lblPasture->clear();
+        m_to.lblPastureIndex->clear();
         SSGridTo->removeAll();
     }
     m_buttons.setEnabled(false);
     m_buttons.cmdClear->setEnabled(true);
+    SSGridFrom->removeAll();
     LoadOpenCounts(SSGridFrom, m_from.fill(name, key).toLongLong(), DTPicker1->dateTime(), false, true);
 }
 
@@ -107,6 +114,10 @@ void frmMovement2::cmdMove_Click()
     };
     const QString from = m_from.lblPastureIndex->text();
     const QString to = m_to.lblPastureIndex->text();
+    if (from.isEmpty() || to.isEmpty()) {
+        refuse("Please choose a pasture on the map.");
+        return;
+    }
     if (from == to) {
         refuse("Pasture From and Pasture To cannot be the same pasture!");
         return;

@@ -11,7 +11,6 @@
 #include "platform/WindowGeometry.h"
 
 #include <QLabel>
-#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -41,8 +40,6 @@ frmObject_Act::frmObject_Act(QWidget *parent)
     cboObject->setObjectName("cboObject");
     setGeometryTwips(cboObject, 1080, 560, 3000, 315);
     discardTyping(cboObject);
-    // Nor can anything be pasted into it: its text is always a listed object's name.
-    cboObject->lineEdit()->setReadOnly(true);
     cboObject->setText(QString());
 
     caption("Date", this, 1080);

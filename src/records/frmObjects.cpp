@@ -18,15 +18,21 @@ namespace {
 
 constexpr int PauseMs = 500;
 
-// Dates stand in the grid as the farmer types them and in the records as dates.
+// Dates stand in the grid as the farmer types them and in the records as
+// dates. A time of day typed after the date is kept, and shown so that the
+// row saved again keeps it too.
 QString shownDate(const QVariant &stored)
 {
-    return QDateTime::fromString(stored.toString(), "yyyy-MM-dd HH:mm:ss").toString("MM/dd/yyyy");
+    const QDateTime moment = QDateTime::fromString(stored.toString(), "yyyy-MM-dd HH:mm:ss");
+    const QTime time = moment.time();
+    if (time == QTime(0, 0))
+        return moment.toString("MM/dd/yyyy");
+    return moment.toString(time.second() == 0 ? "MM/dd/yyyy h:mm AP" : "MM/dd/yyyy h:mm:ss AP");
 }
 
 QString storedDate(const QString &typed)
 {
-    return toDbDateTime(DateValue(typed).startOfDay());
+    return toDbDateTime(DateTimeValue(typed));
 }
 
 // A GPS position is a whole number that the 32-bit field holds.
@@ -55,7 +61,8 @@ frmObjects::frmObjects(QWidget *parent) : ToolWindow("frmObjects", "Setup Object
     SSGrid1 = new BoundGrid(Data1,
                             {{"Object Type", "ObjectType"}, {"Name", "Name"}, {"Location", "Location"},
                              {"Date In", "DateIn", true, shownDate}, {"Date Out", "DateOut", true, shownDate},
-                             {"Notes", "Notes"}, {"GPS Lat", "Lat"}, {"GPS Lon", "Lon"}, {"Index", "Index", false},
+                             {"Notes", "Notes"}, {"GPS Lat", "Lat", true, numberText, storedNumber},
+                             {"GPS Lon", "Lon", true, numberText, storedNumber}, {"Index", "Index", false},
                              {"PastureIndex", "PastureIndex", false}},
                             this);
     SSGrid1->setObjectName("SSGrid1");

@@ -7,11 +7,11 @@
 #include "platform/DataControl.h"
 #include "platform/DateTimePicker.h"
 #include "platform/EngineError.h"
+#include "platform/NumberText.h"
 #include "platform/WindowGeometry.h"
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -90,11 +90,10 @@ bool frmObservations::readValue(QVariant &value) const
         value = QVariant();
         return true;
     }
-    bool ok = false;
-    const double number = QLocale().toDouble(text, &ok);
-    if (!ok || !std::isfinite(number))
+    const std::optional<double> number = readNumber(text);
+    if (!number)
         return false;
-    value = number;
+    value = *number;
     return true;
 }
 

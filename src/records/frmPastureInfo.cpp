@@ -5,14 +5,12 @@
 #include "startup/Helpers.h"
 #include "startup/SettingsStore.h"
 #include "platform/EngineError.h"
+#include "platform/NumberText.h"
 #include "platform/WindowGeometry.h"
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
-
-#include <cmath>
 
 namespace {
 
@@ -42,37 +40,6 @@ const Box Boxes[] = {
     {"txtOwner", "Owner", 50, "Owner", nullptr},
     {"txtTenant", "Tenant", 255, "Tenant", nullptr},
 };
-
-// Numbers are shown and read in the farmer's conventions, so that a shown
-// value saved again reads back as the same number.
-QLocale numberLocale()
-{
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale;
-}
-
-QString numberText(const QVariant &stored)
-{
-    if (stored.isNull())
-        return {};
-    return numberLocale().toString(stored.toDouble(), 'g', QLocale::FloatingPointShortest);
-}
-
-// Null for an empty box; false when the text is no number a field can hold.
-bool readNumber(const QString &text, QVariant &value)
-{
-    if (text.isEmpty()) {
-        value = QVariant();
-        return true;
-    }
-    bool ok = false;
-    const double number = numberLocale().toDouble(text, &ok);
-    if (!ok || !std::isfinite(number))
-        return false;
-    value = number;
-    return true;
-}
 
 } // namespace
 
@@ -138,14 +105,14 @@ void frmPastureInfo::cmdSave_Click()
     QStringList assignments;
     QVariantList values;
     for (int i = 0; i < m_boxes.size(); ++i) {
-        QVariant value = BlankToNull(m_boxes[i]->text());
-        if (Boxes[i].refusal && !readNumber(m_boxes[i]->text(), value)) {
+        const QString text = m_boxes[i]->text();
+        if (Boxes[i].refusal && !text.isEmpty() && !readNumber(text)) {
             message(Boxes[i].refusal, QMessageBox::Ok, QMessageBox::Warning);
             m_boxes[i]->setFocus();
             return;
         }
         assignments << QStringLiteral("[%1] = ?").arg(Boxes[i].field);
-        values << value;
+        values << (Boxes[i].refusal && !text.isEmpty() ? storedNumber(text) : BlankToNull(text));
     }
     assignments << "Legal = ?";
     values << QVariant();

@@ -26,10 +26,14 @@ frmRemoveAnimals::frmRemoveAnimals(QWidget *parent)
     connect(m_buttons.cmdMove, &QPushButton::clicked, this, &frmRemoveAnimals::cmdMove_Click);
 }
 
+// The buttons are enabled only once the key has been read: a key that cannot
+// be read leaves the grid empty and throws.
 void frmRemoveAnimals::fillPasture(const QString &name, const PastureKeyLookup &key)
 {
-    m_buttons.setEnabled(true);
+    m_buttons.setEnabled(false);
+    SSGrid->removeAll();
     LoadOpenCounts(SSGrid, m_pasture.fill(name, key).toLongLong(), DTPicker1->dateTime(), false, true);
+    m_buttons.setEnabled(true);
 }
 
 void frmRemoveAnimals::cmdClear_Click()
@@ -49,9 +53,15 @@ void frmRemoveAnimals::cmdMove_Click()
         setScreenPointer(Qt::ArrowCursor);
         return;
     }
+    const QString pasture = m_pasture.lblPastureIndex->text();
+    if (pasture.isEmpty()) {
+        setScreenPointer(Qt::ArrowCursor);
+        message("Please choose a pasture on the map.", QMessageBox::Ok, QMessageBox::Warning);
+        return;
+    }
     bool removed = false;
     try {
-        removed = ApplyAmounts(SSGrid, m_pasture.lblPastureIndex->text().toLongLong(), DTPicker1->dateTime());
+        removed = ApplyAmounts(SSGrid, pasture.toLongLong(), DTPicker1->dateTime());
     } catch (const EngineError &e) {
         setScreenPointer(Qt::ArrowCursor);
         message(e.text());

@@ -6,6 +6,7 @@
 #include "startup/SettingsStore.h"
 #include "platform/BoundControls.h"
 #include "platform/DataControl.h"
+#include "platform/NumberText.h"
 #include "platform/Dialogs.h"
 #include "platform/UnboundGrid.h"
 #include "platform/WindowGeometry.h"
@@ -68,7 +69,7 @@ frmSummary::frmSummary(QWidget *parent) : ToolWindow("frmSummary", "Pasture Summ
     Data1->refresh();
     addCaption(this, "Observations", 120, 3450, 4000)->setFont(bold);
     SSGridObservations =
-        new BoundGrid(Data1, {{"Date", "Date"}, {"Type", "Type"}, {"Value", "Value"}, {"Note", "Note"}}, this);
+        new BoundGrid(Data1, {{"Date", "Date"}, {"Type", "Type"}, {"Value", "Value", true, numberText}, {"Note", "Note"}}, this);
     SSGridObservations->setObjectName("SSGridObservations");
     setGeometryTwips(SSGridObservations, 120, 3720, 7950, 1900);
 

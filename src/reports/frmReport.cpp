@@ -9,7 +9,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 QString ReportStartDate;
@@ -19,12 +21,41 @@ ReportDatePicker::ReportDatePicker(QWidget *parent) : QDateEdit(QDate::currentDa
 {
     setDisplayFormat("M/d/yyyy");
     setCalendarPopup(true);
+    // The date text is a widget of its own, which takes its clicks and keys first.
+    installEventFilter(this);
+    lineEdit()->installEventFilter(this);
 }
 
-void ReportDatePicker::mousePressEvent(QMouseEvent *event)
+bool ReportDatePicker::eventFilter(QObject *watched, QEvent *event)
 {
-    emit clicked();
-    QDateEdit::mousePressEvent(event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        emit clicked();
+        break;
+    case QEvent::Wheel:
+        emit changing();
+        break;
+    case QEvent::KeyPress:
+        switch (static_cast<QKeyEvent *>(event)->key()) {
+        // Keys that leave the picker or close the dialog, and modifiers on their own.
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Escape:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+        case Qt::Key_Alt:
+        case Qt::Key_Meta:
+            break;
+        default:
+            emit changing();
+        }
+        break;
+    default:
+        break;
+    }
+    return QDateEdit::eventFilter(watched, event);
 }
 
 frmReport::frmReport(QWidget *parent) : QDialog(parent)
@@ -79,10 +110,21 @@ frmReport::frmReport(QWidget *parent) : QDialog(parent)
     DTPicker1->setDate(seasonStart());
     DTPicker2->setDate(QDate::currentDate());
 
-    // Once "Custom" is chosen a click changes nothing, so the farmer keeps both dates he picks.
+    // A click selects "Custom" before it takes effect, which sets both pickers
+    // to today for the farmer to pick from; once "Custom" is chosen it changes
+    // nothing, so he keeps both dates he picks.
     auto toCustom = [this] { cboRangeType->setCurrentIndex(2); };
     connect(DTPicker1, &ReportDatePicker::clicked, this, toCustom);
     connect(DTPicker2, &ReportDatePicker::clicked, this, toCustom);
+    // A key changes the date shown where the farmer is typing: resetting the
+    // pickers then would throw his typing away, so the range he types over is
+    // kept and only called "Custom".
+    auto keepAsCustom = [this] {
+        const QSignalBlocker quiet(cboRangeType);
+        cboRangeType->setCurrentIndex(2);
+    };
+    connect(DTPicker1, &ReportDatePicker::changing, this, keepAsCustom);
+    connect(DTPicker2, &ReportDatePicker::changing, this, keepAsCustom);
     connect(cmdRun, &QPushButton::clicked, this, &frmReport::cmdRun_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmReport::cmdCancel_Click);
 

@@ -10,7 +10,9 @@ class QComboBox;
 extern QString ReportStartDate;
 extern QString ReportEndDate;
 
-// A date picker without a time of day that tells when the farmer clicks it.
+// A date picker without a time of day that tells when the farmer takes it in
+// hand, before what he does takes effect: a click anywhere in it (its date
+// text or its calendar button), or a key that may change it or the wheel.
 class ReportDatePicker : public QDateEdit
 {
     Q_OBJECT
@@ -19,9 +21,10 @@ public:
 
 signals:
     void clicked();
+    void changing();
 
 protected:
-    void mousePressEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
 // The modal dialog in which the farmer chooses a report's date range.

@@ -72,13 +72,49 @@ QDate namedMonthDate(const QString &text)
     return QDate(withYear ? fullYear(parts[2]) : currentYear(), month, day.toInt());
 }
 
-} // namespace
-
-QDate DateValue(const QString &text)
+QDate dateOnly(const QString &text)
 {
-    const QString trimmed = text.trimmed();
-    const QDate numeric = numericDate(trimmed);
-    return numeric.isValid() ? numeric : namedMonthDate(trimmed);
+    const QDate numeric = numericDate(text);
+    return numeric.isValid() ? numeric : namedMonthDate(text);
 }
 
-bool IsDate(const QString &text) { return DateValue(text).isValid(); }
+// A time of day at the end of the text: hours and minutes with or without
+// seconds ("10:30", "22:30:15"), or hours alone, each with AM or PM after them
+// ("10:30 AM", "10 PM"). Gives the time and the text before it; an invalid
+// time when the text ends in none.
+QTime trailingTime(const QString &text, QString &before)
+{
+    static const QRegularExpression pattern(R"(^(.*\S)\s+(\d{1,2})(?::(\d{2}))?(?::(\d{2}))?\s*([AaPp][Mm])?$)");
+    const QRegularExpressionMatch m = pattern.match(text);
+    const bool hasMinutes = m.hasMatch() && !m.captured(3).isEmpty();
+    const bool hasHalf = m.hasMatch() && !m.captured(5).isEmpty();
+    if (!hasMinutes && !hasHalf)
+        return {};
+    int hour = m.captured(2).toInt();
+    if (hasHalf) {
+        if (hour < 1 || hour > 12)
+            return {};
+        hour = hour % 12 + (m.captured(5).compare("PM", Qt::CaseInsensitive) == 0 ? 12 : 0);
+    }
+    before = m.captured(1);
+    return QTime(hour, m.captured(3).toInt(), m.captured(4).toInt());
+}
+
+} // namespace
+
+QDateTime DateTimeValue(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (const QDate date = dateOnly(trimmed); date.isValid())
+        return date.startOfDay();
+    QString datePart;
+    const QTime time = trailingTime(trimmed, datePart);
+    if (!time.isValid())
+        return {};
+    const QDate date = dateOnly(datePart);
+    return date.isValid() ? QDateTime(date, time) : QDateTime();
+}
+
+QDate DateValue(const QString &text) { return DateTimeValue(text).date(); }
+
+bool IsDate(const QString &text) { return DateTimeValue(text).isValid(); }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDate>
+#include <QDateTime>
 #include <QString>
 
 // The season start date is typed as free text and kept exactly as typed; its
@@ -9,6 +9,10 @@
 // ("2026-03-01"), or with an English month name ("March 1, 2026", "1 Mar 2026").
 // Two-digit years 00 to 29 are 2000 to 2029, 30 to 99 are 1930 to 1999; a
 // month and day without a year ("3/1", "March 1") are of the current year.
+// A time of day may follow the date: "5/1/2026 10:30 AM", "5/1/2026 22:30:15".
 bool IsDate(const QString &text);
-// The date the text reads as; an invalid date when it reads as none.
+// The date the text reads as, without its time; an invalid date when it reads as none.
 QDate DateValue(const QString &text);
+// The date and the time of day the text reads as (midnight when it gives no
+// time); invalid when it reads as no date.
+QDateTime DateTimeValue(const QString &text);

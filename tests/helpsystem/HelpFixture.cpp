@@ -34,6 +34,9 @@ bool showsColour(frmFlash *flash, QColor colour)
 {
     QDeadlineTimer deadline(30000);
     while (!deadline.hasExpired()) {
+        // A grab draws a hidden widget too; the farmer sees only a shown one.
+        if (!flash || !flash->isVisible() || !flash->ShockwaveFlash1->isVisible())
+            return false;
         const QImage shot = flash->ShockwaveFlash1->grab().toImage();
         if (!shot.isNull() && shot.pixelColor(shot.rect().center()) == colour)
             return true;

@@ -19,7 +19,8 @@ public:
     void addMovie(const QString &name, QColor background);
 };
 
-// Whether the movie window's player shows that colour in its middle within the time a small machine needs.
+// Whether the movie window, shown, has its player show that colour in its
+// middle within the time a small machine needs.
 bool showsColour(class frmFlash *flash, QColor colour);
 // The file name of the movie that a movie window plays; "" for any other window.
 QString movieOf(QWidget *window);

@@ -22,11 +22,22 @@ QTreeWidgetItem *node(frmHelp &help, const QString &text)
     return found.value(0);
 }
 
+// Whether the tree draws the item: its section open and its row in sight.
+bool drawn(frmHelp &help, QTreeWidgetItem *item)
+{
+    const QRect rect = help.TreeView1->visualItemRect(item);
+    return help.TreeView1->isVisible() && !rect.isEmpty() && help.TreeView1->viewport()->rect().contains(rect);
+}
+
+// Clicks a topic where the tree draws it; one in a closed section cannot be clicked.
 void click(frmHelp &help, const QString &text)
 {
     QTreeWidgetItem *item = node(help, text);
     QVERIFY(item);
+    for (QTreeWidgetItem *section = item->parent(); section; section = section->parent())
+        QVERIFY2(section->isExpanded(), qPrintable(text + " is in a closed section"));
     help.TreeView1->scrollToItem(item);
+    QVERIFY(drawn(help, item));
     QTest::mouseClick(help.TreeView1->viewport(), Qt::LeftButton, {},
                       help.TreeView1->visualItemRect(item).center());
 }
@@ -62,19 +73,21 @@ private slots:
         QCOMPARE(boxes.icons(), QList<QMessageBox::Icon>{QMessageBox::Information});
         QCOMPARE(help.windowTitle(), QString("Help Index"));
 
+        help.show();
         QStringList tree;
         std::function<void(QTreeWidgetItem *, QString)> walk = [&](QTreeWidgetItem *item, QString indent) {
             tree << indent + item->data(0, Qt::UserRole).toString() + " " + item->text(0) +
-                        (item->font(0).bold() ? " bold" : "") + (item->isExpanded() ? " open" : "");
+                        (item->font(0).bold() ? " bold" : "") + (item->isExpanded() ? " open" : "") +
+                        (drawn(help, item) ? " drawn" : "");
             for (int i = 0; i < item->childCount(); ++i)
                 walk(item->child(i), indent + "  ");
         };
         QCOMPARE(help.TreeView1->topLevelItemCount(), 1);
         walk(help.TreeView1->topLevelItem(0), "");
-        QCOMPARE(tree, (QStringList{"Root Verdanta Help bold open",
-                                    "  quick Quick Start bold",
+        QCOMPARE(tree, (QStringList{"Root Verdanta Help bold open drawn",
+                                    "  quick Quick Start bold drawn",
                                     "    vdguide Quick Start Guide",
-                                    "  buttonbar Button Bar bold",
+                                    "  buttonbar Button Bar bold drawn",
                                     "    add Add Animals",
                                     "    move Move Animals",
                                     "    remove Remove Animals",
@@ -83,11 +96,11 @@ private slots:
                                     "    observations Observations",
                                     "    objectactivities Object Activities",
                                     "    edithotspots Edit Map",
-                                    "  file File Menu bold",
+                                    "  file File Menu bold drawn",
                                     "    newmap New Map",
-                                    "  report Reports Menu bold",
+                                    "  report Reports Menu bold drawn",
                                     "    reports Reports",
-                                    "  options Options Menu bold",
+                                    "  options Options Menu bold drawn",
                                     "    animaltypes Setup Animal Types",
                                     "    observationtypes Setup Observation Types",
                                     "    objecttypes Setup Object Types",
@@ -196,7 +209,9 @@ private slots:
         frmMain *main = folder.open();
         ModalBoxes boxes;
         boxes.press(QMessageBox::Ok).cancel();
-        main->findChild<QAction *>("mnuFlashHelp")->trigger();
+        auto *entry = main->findChild<QAction *>("mnuFlashHelp");
+        QVERIFY(entry && entry->isVisible() && entry->isEnabled());
+        entry->trigger();
         QCOMPARE(boxes.texts().value(1), QString("Help Index"));
     }
 };

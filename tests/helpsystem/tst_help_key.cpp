@@ -16,11 +16,29 @@
 
 namespace {
 
-// F1 reaches the window through one of its controls, as when the farmer types in it.
+// F1 reaches the window through the control the farmer types in: the one with
+// the focus, or else the first he can reach, shown and enabled.
 void pressKey(QWidget *window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
-    QWidget *control = window->findChild<QWidget *>();
+    auto reachable = [](const QWidget *w) { return w && w->isVisible() && w->isEnabled() && w->focusPolicy() != Qt::NoFocus; };
+    QWidget *control = window->focusWidget();
+    if (!reachable(control)) {
+        control = nullptr;
+        for (QWidget *child : window->findChildren<QWidget *>())
+            if (reachable(child)) {
+                control = child;
+                break;
+            }
+    }
     QTest::keyClick(control ? control : window, key, modifiers);
+}
+
+// Chooses a menu entry, which the farmer can only when it is shown and enabled.
+void chooseMenu(QWidget *main, const QString &name)
+{
+    auto *entry = main->findChild<QAction *>(name);
+    QVERIFY(entry && entry->isVisible() && entry->isEnabled());
+    entry->trigger();
 }
 
 // Answers the movie window by noting its movie and closing it.
@@ -87,8 +105,8 @@ private slots:
         HelpFixture folder;
         folder.addMovie(movie, Qt::blue);
         frmMain *main = folder.open();
-        if (auto *menu = main->findChild<QAction *>(button))
-            menu->trigger();
+        if (main->findChild<QAction *>(button))
+            chooseMenu(main, button);
         else
             folder.press(button);
         ToolWindow *tool = main->toolWindow(window);
@@ -133,7 +151,7 @@ private slots:
                 window->close();
             });
             boxes.handle(closeMovie(played));
-            main->findChild<QAction *>(menu)->trigger();
+            chooseMenu(main, menu);
         }
         QCOMPARE(played, QStringList{movie});
     }

@@ -1,3 +1,4 @@
+#include "OnScreen.h"
 #include "TestFolder.h"
 #include "TestRegistry.h"
 
@@ -10,6 +11,14 @@
 
 namespace {
 
+bool bindTypes(DataControl &data)
+{
+    data.setDatabase(DB);
+    data.setRecordSource("tblAnimal_Type", {}, {}, "Name");
+    data.refresh();
+    return true;
+}
+
 // A grid of the animal types Calf (0.5) and Cow (1.0) with the empty row for
 // a new one, noting its events in order.
 struct TypesGrid
@@ -18,17 +27,19 @@ struct TypesGrid
     qint64 calf = DB.insert("tblAnimal_Type", {"Name", "Unit"}, {"Calf", 0.5});
     qint64 cow = DB.insert("tblAnimal_Type", {"Name", "Unit"}, {"Cow", 1.0});
     DataControl data;
+    // Bound before the grid is made, as the windows do: a grid over rows of no
+    // table is read only.
+    bool bound = bindTypes(data);
     BoundGrid grid{&data, {{"Name", "Name"}, {"Unit", "Unit"}, {"Index", "Index", false}}, nullptr};
     QStringList events;
     bool cancel = false;
 
     TypesGrid()
     {
-        data.setDatabase(DB);
-        data.setRecordSource("tblAnimal_Type", {}, {}, "Name");
-        data.refresh();
         grid.setAllowAddNew(true);
         grid.show();
+        if (!QTest::qWaitForWindowExposed(&grid))
+            qFatal("the grid was never shown");
         QObject::connect(&grid, &BoundGrid::beforeInsert, [this] { events << "beforeInsert"; });
         QObject::connect(&grid, &BoundGrid::beforeUpdate, [this](bool &c) {
             events << "beforeUpdate " + data.value("Name").toString();
@@ -46,14 +57,12 @@ struct TypesGrid
         });
     }
 
-    QModelIndex cell(int row, int column) const { return grid.model()->index(row, column); }
-    QString text(int row, int column) const { return cell(row, column).data().toString(); }
-    void type(int row, int column, const QString &value)
-    {
-        grid.setCurrentIndex(cell(row, column));
-        grid.model()->setData(cell(row, column), value);
-    }
-    void moveTo(int row) { grid.setCurrentIndex(cell(row, 0)); }
+    QString text(int row, int column) const { return shownText(&grid, row, column); }
+    void type(int row, int column, const QString &value) { QVERIFY(typeInCell(&grid, row, column, value)); }
+    // A refused row keeps the current cell where it is.
+    // A refused store keeps the current cell in its row, so the click may
+    // leave it where it is.
+    void moveTo(int row) { static_cast<void>(clickCell(&grid, row, 0)); }
     QStringList stored() const
     {
         QStringList rows;
@@ -72,16 +81,16 @@ private slots:
     void followsTheDataControl()
     {
         TypesGrid g;
-        QCOMPARE(g.grid.model()->rowCount(), 3);
+        QCOMPARE(drawnRows(&g.grid), 3);
         QCOMPARE(g.text(1, 0), QString("Cow"));
         QCOMPARE(g.text(2, 0), QString());
         QVERIFY(g.grid.isColumnHidden(2));
         g.data.setRecordSource("tblAnimal_Type", "Unit > ?", {0.5});
         g.data.refresh();
-        QCOMPARE(g.grid.model()->rowCount(), 2);
+        QCOMPARE(drawnRows(&g.grid), 2);
         QCOMPARE(g.text(0, 0), QString("Cow"));
         g.data.close();
-        QCOMPARE(g.grid.model()->rowCount(), 1);
+        QCOMPARE(drawnRows(&g.grid), 1);
     }
 
     void anEditedRowIsStoredWhenLeft()
@@ -107,9 +116,11 @@ private slots:
         g.moveTo(0);
         QCOMPARE(g.events, (QStringList{"beforeInsert", "beforeUpdate ", "afterUpdate", "afterInsert"}));
         QCOMPARE(g.stored(), (QStringList{"Calf 0.5", "Cow 1", "Bull 1.5"}));
+        // The new row carries its key: on it, the data control reads it.
         const QString key = DB.first("SELECT [Index] FROM tblAnimal_Type WHERE Name = 'Bull'").value(0).toString();
-        QCOMPARE(g.text(2, 2), key);
-        QCOMPARE(g.grid.model()->rowCount(), 4);
+        g.moveTo(2);
+        QCOMPARE(g.data.value("Index").toString(), key);
+        QCOMPARE(drawnRows(&g.grid), 4);
         QCOMPARE(g.text(3, 0), QString());
     }
 
@@ -160,11 +171,12 @@ private slots:
     void storingOnCloseTakesWhatIsStillTyped()
     {
         TypesGrid g;
-        g.grid.setCurrentIndex(g.cell(1, 0));
-        g.grid.edit(g.cell(1, 0));
-        auto *editor = g.grid.viewport()->findChild<QLineEdit *>();
+        QVERIFY(clickCell(&g.grid, 1, 0));
+        QTest::keyClick(&g.grid, Qt::Key_F2);
+        auto *editor = qobject_cast<QLineEdit *>(g.grid.indexWidget(g.grid.model()->index(1, 0)));
         QVERIFY(editor);
-        editor->setText("Heifer");
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        typeText(editor, "Heifer");
         QVERIFY(g.grid.storePendingEdit());
         QCOMPARE(g.stored(), (QStringList{"Calf 0.5", "Heifer 1"}));
         QVERIFY(g.grid.storePendingEdit());
@@ -188,11 +200,11 @@ private slots:
         if (cancel) {
             QCOMPARE(g.events, QStringList{"beforeDelete Cow"});
             QCOMPARE(g.stored(), (QStringList{"Calf 0.5", "Cow 1"}));
-            QCOMPARE(g.grid.model()->rowCount(), 3);
+            QCOMPARE(drawnRows(&g.grid), 3);
         } else {
             QCOMPARE(g.events, (QStringList{"beforeDelete Cow", "afterDelete"}));
             QCOMPARE(g.stored(), QStringList{"Calf 0.5"});
-            QCOMPARE(g.grid.model()->rowCount(), 2);
+            QCOMPARE(drawnRows(&g.grid), 2);
             QCOMPARE(g.data.rows().size(), 1);
         }
     }
@@ -207,7 +219,7 @@ private slots:
         g.moveTo(0);
         QVERIFY(g.grid.storePendingEdit());
         QCOMPARE(g.stored(), (QStringList{"Calf 0.5", "Cow 1"}));
-        QCOMPARE(g.grid.model()->rowCount(), 3);
+        QCOMPARE(drawnRows(&g.grid), 3);
     }
 };
 

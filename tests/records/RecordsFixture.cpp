@@ -1,4 +1,5 @@
 #include "RecordsFixture.h"
+#include "OnScreen.h"
 
 #include "mainwindow/MapWidgets.h"
 #include "mainwindow/frmMain.h"
@@ -40,14 +41,13 @@ qint64 TwoPastures::headOnTheFarm()
 
 void typeCell(QAbstractItemView *grid, int row, int column, const QString &text)
 {
-    const QModelIndex cell = grid->model()->index(row, column);
-    grid->setCurrentIndex(cell);
-    grid->model()->setData(cell, text);
+    QVERIFY2(typeInCell(grid, row, column, text),
+             qPrintable(QString("no cell to type in at row %1, column %2").arg(row).arg(column)));
 }
 
 QString cellOf(const QAbstractItemView *grid, int row, int column)
 {
-    return grid->model()->index(row, column).data().toString();
+    return shownText(grid, row, column);
 }
 
 void chooseEntry(QComboBox *list, const QString &text)

@@ -30,9 +30,10 @@ struct TwoPastures
     static qint64 headOnTheFarm();
 };
 
-// Types a cell's text as the farmer does; the row is committed when he leaves it.
+// Types a cell's text through the grid's editor as the farmer does (a failed
+// check when the grid draws no such cell); the row is committed when he leaves it.
 void typeCell(QAbstractItemView *grid, int row, int column, const QString &text);
-// The text of a cell.
+// The text the grid draws in a cell; a null text when it draws none there.
 QString cellOf(const QAbstractItemView *grid, int row, int column);
 // Picks an entry from the open list, as the farmer does.
 void chooseEntry(QComboBox *list, const QString &text);

@@ -1,3 +1,4 @@
+#include "OnScreen.h"
 #include "MainWindowFixture.h"
 #include "ModalBoxes.h"
 #include "TestRegistry.h"
@@ -53,8 +54,11 @@ struct AddWindow
     {
         if (!type.isEmpty())
             chooseType(type);
-        control<QLineEdit>("txtCount")->setText(count);
-        control<QPushButton>("cmdAdd")->click();
+        auto *box = control<QLineEdit>("txtCount");
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClicks(box, count);
+        QVERIFY2(clickControl(control<QPushButton>("cmdAdd")), "cmdAdd");
     }
 };
 
@@ -125,6 +129,10 @@ private slots:
                                  << "txtCount";
         QTest::newRow("a fraction") << "Cow" << "2.5" << "Count must be a valid number!" << int(QMessageBox::Warning)
                                     << "txtCount";
+        QTest::newRow("infinity") << "Cow" << "inf" << "Count must be a valid number!" << int(QMessageBox::Warning)
+                                  << "txtCount";
+        QTest::newRow("not a number") << "Cow" << "nan" << "Count must be a valid number!"
+                                      << int(QMessageBox::Warning) << "txtCount";
         QTest::newRow("beyond what the field holds")
             << "Cow" << "-3000000000" << "Count must be a valid number!" << int(QMessageBox::Warning) << "txtCount";
         QTest::newRow("one too many") << "Cow" << "1000001" << "Count cannot be greater than 1,000,000."

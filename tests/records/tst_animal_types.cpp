@@ -1,5 +1,7 @@
+#include "DefaultLocale.h"
 #include "MainWindowFixture.h"
 #include "ModalBoxes.h"
+#include "OnScreen.h"
 #include "RecordsFixture.h"
 #include "TestRegistry.h"
 
@@ -46,13 +48,14 @@ struct TypesList
     void open() { f.window()->findChild<QAction *>("mnuAnimalTypes")->trigger(); }
 };
 
-// Types a new type in the empty bottom row and stores it.
+// Types a new type in the empty bottom row and leaves the row for the first
+// one, which stores it.
 void addType(BoundGrid *grid, const QString &name, const QString &unit)
 {
     const int row = grid->model()->rowCount() - 1;
-    typeCell(grid, row, 0, name);
-    typeCell(grid, row, 1, unit);
-    grid->storePendingEdit();
+    typeInCell(grid, row, 0, name);
+    typeInCell(grid, row, 1, unit);
+    clickCell(grid, 0, 0);
 }
 
 QStringList storedTypes()
@@ -78,7 +81,7 @@ private slots:
         QStringList shown;
         t.turn([&](QDialog *list, BoundGrid *grid) {
              size = outerSizeTwips(list);
-             shown = {cellOf(grid, 0, 0), cellOf(grid, 0, 1)};
+             shown = {shownText(grid, 0, 0), shownText(grid, 0, 1)};
              QVERIFY(list->isModal());
              QCOMPARE(list->windowTitle(), QString("Setup Animal Types"));
          }).close();
@@ -92,28 +95,36 @@ private slots:
 
     void unitIsWrittenWithTwoDecimals_data()
     {
+        QTest::addColumn<QLocale>("locale");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("a whole number") << "1" << "1.00";
-        QTest::newRow("a fraction") << "1234.5" << "1234.50";
-        QTest::newRow("below zero") << "-0.25" << "-0.25";
+        QTest::addColumn<double>("stored");
+        QTest::newRow("a whole number") << QLocale::c() << "1" << "1.00" << 1.0;
+        QTest::newRow("a fraction") << QLocale::c() << "1234.5" << "1234.50" << 1234.5;
+        QTest::newRow("below zero") << QLocale::c() << "-0.25" << "-0.25" << -0.25;
+        QTest::newRow("decimal comma") << QLocale(QLocale::German) << "1,5" << "1,50" << 1.5;
+        QTest::newRow("a hundred thousand") << QLocale::c() << "100000" << "100000.00" << 100000.0;
     }
 
     void unitIsWrittenWithTwoDecimals()
     {
+        QFETCH(QLocale, locale);
         QFETCH(QString, typed);
         QFETCH(QString, shown);
+        QFETCH(double, stored);
+        DefaultLocale conventions(locale);
         TypesList t;
+        DB.insert("tblAnimal_Type", {"Name", "Unit"}, {"Bull", 1.5});
         QString cell;
         t.turn([&](QDialog *, BoundGrid *grid) {
              addType(grid, "Cow", typed);
-             cell = cellOf(grid, 0, 1);
+             cell = shownText(grid, 1, 1);
          }).close();
         t.open();
         QVERIFY(t.boxes.allAnswered());
         QCOMPARE(t.boxes.unexpected(), 0);
         QCOMPARE(cell, shown);
-        QCOMPARE(DB.first("SELECT Unit FROM tblAnimal_Type").value("Unit").toDouble(), shown.toDouble());
+        QCOMPARE(DB.first("SELECT Unit FROM tblAnimal_Type WHERE Name = 'Cow'").value("Unit").toDouble(), stored);
     }
 
     void refusedRowsStayUnwritten_data()
@@ -127,6 +138,9 @@ private slots:
             << "Sixteen chars ok" << ""
             << QStringList{"Name cannot be more than 15 characters long!", "You must enter a number!"};
         QTest::newRow("letters for a unit") << "Cow" << "one" << QStringList{"You must enter a number!"};
+        QTest::newRow("no name: the engine's own refusal")
+            << "" << "1"
+            << QStringList{"You must enter a value in the field. (NOT NULL constraint failed: tblAnimal_Type.Name)"};
         QTest::newRow("a duplicate in other letters")
             << "BULL" << "1.5" << QStringList{"You cannot use that name because it would create a duplicate.  Try again."};
     }
@@ -142,7 +156,7 @@ private slots:
         t.turn([&](QDialog *, BoundGrid *grid) { addType(grid, name, unit); });
         for (int i = 0; i < messages.size(); ++i)
             t.ok();
-        t.turn([&](QDialog *, BoundGrid *grid) { kept = cellOf(grid, 1, 0); });
+        t.turn([&](QDialog *, BoundGrid *grid) { kept = shownText(grid, 1, 0); });
         // The refused row is dropped when the list closes.
         t.boxes.handle([](QWidget *list) { static_cast<QDialog *>(list)->reject(); });
         for (int i = 0; i < messages.size(); ++i)
@@ -162,20 +176,19 @@ private slots:
                    {toDbDateTime(QDateTime::currentDateTime()), closed});
         DB.insert("tblAnimal_Type", {"Name", "Unit"}, {"Goat", 0.2});
         ModalBoxes boxes;
+        QStringList left;
         boxes.handle([](QWidget *w) {
-            auto *grid = w->findChild<BoundGrid *>("SSGrid1");
             // Calf, Cow, Goat: the calf has a closed batch, the goat none.
-            grid->setCurrentIndex(grid->model()->index(0, 0));
-            grid->deleteCurrentRow();
+            deleteRowByKey(w->findChild<BoundGrid *>("SSGrid1"), 0);
         });
         boxes.press(QMessageBox::Ok);
-        boxes.handle([](QWidget *w) {
+        boxes.handle([&](QWidget *w) {
             auto *grid = w->findChild<BoundGrid *>("SSGrid1");
-            grid->setCurrentIndex(grid->model()->index(2, 0));
-            grid->deleteCurrentRow();
+            deleteRowByKey(grid, 2);
+            left = drawnColumn(grid, 0);
             // After the deletes the next edit is checked again.
-            typeCell(grid, 0, 1, "half");
-            grid->storePendingEdit();
+            typeInCell(grid, 0, 1, "half");
+            clickCell(grid, 1, 0);
         });
         boxes.press(QMessageBox::Ok);
         boxes.handle([](QWidget *w) { static_cast<QDialog *>(w)->reject(); });
@@ -184,7 +197,35 @@ private slots:
         QVERIFY(boxes.allAnswered());
         QCOMPARE(boxes.texts().mid(1, 1), QStringList{"The animal type cannot be deleted because it is currently in use."});
         QCOMPARE(boxes.texts().value(3), QString("You must enter a number!"));
+        QCOMPARE(left, (QStringList{"Calf", "Cow", ""}));
         QCOMPARE(storedTypes(), (QStringList{"Calf=0.5", "Cow=1"}));
+    }
+
+    void aDeleteRefusedByTheDatabaseLeavesTheChecksOn()
+    {
+        TypesList t;
+        DB.insert("tblAnimal_Type", {"Name", "Unit"}, {"Cow", 1.0});
+        DB.insert("tblAnimal_Type", {"Name", "Unit"}, {"Goat", 0.2});
+        DB.execute("CREATE TRIGGER KeepTypes BEFORE DELETE ON tblAnimal_Type BEGIN SELECT RAISE(ABORT, 'locked'); END");
+        QStringList left;
+        t.turn([&](QDialog *, BoundGrid *grid) {
+            deleteRowByKey(grid, 1);
+            left = drawnColumn(grid, 0);
+        }).ok();
+        t.turn([](QDialog *, BoundGrid *grid) {
+            typeInCell(grid, 0, 1, "half");
+            clickCell(grid, 1, 0);
+        }).ok();
+        t.boxes.handle([](QWidget *list) { static_cast<QDialog *>(list)->reject(); });
+        t.ok();
+        t.open();
+        QVERIFY(t.boxes.allAnswered());
+        QCOMPARE(t.boxes.unexpected(), 0);
+        QCOMPARE(left, (QStringList{"Cow", "Goat", ""}));
+        // One box for the refused delete, then the unit is checked again.
+        QCOMPARE(t.boxes.texts().size(), 6);
+        QCOMPARE(t.boxes.texts().value(3), QString("You must enter a number!"));
+        QCOMPARE(storedTypes(), (QStringList{"Cow=1", "Goat=0.2"}));
     }
 
     void pendingRowIsStoredOnClosing()
@@ -192,8 +233,8 @@ private slots:
         TypesList t;
         t.turn([](QDialog *list, BoundGrid *grid) {
             const int row = grid->model()->rowCount() - 1;
-            typeCell(grid, row, 0, "Ewe's lamb");
-            typeCell(grid, row, 1, "0.3");
+            typeInCell(grid, row, 0, "Ewe's lamb");
+            typeInCell(grid, row, 1, "0.3");
             list->close();
         });
         t.open();

@@ -1,3 +1,4 @@
+#include "OnScreen.h"
 #include "ModalBoxes.h"
 #include "TestFolder.h"
 #include "TestRegistry.h"
@@ -55,17 +56,21 @@ struct AmountWindow
     {
         QObject::connect(grid, &UnboundGrid::beforeUpdate, &window,
                          [this](bool &cancel) { CheckAmountCell(grid, &window, cancel, rejected); });
+        window.resize(440, 240);
+        grid->setGeometry(0, 0, 420, 220);
+        window.show();
     }
 
-    // Types an amount into a row as the farmer does and commits it.
+    // Types an amount into a row through the grid's editor as the farmer
+    // does; gives whether its commit went through.
     bool type(int row, const QString &amount)
     {
-        grid->setCurrentIndex(grid->model()->index(row, CountColumn::Move));
-        grid->model()->setData(grid->model()->index(row, CountColumn::Move), amount);
+        if (!typeInCell(grid, row, CountColumn::Move, amount))
+            return false;
         return grid->update();
     }
 
-    QString cell(int row, int column) const { return grid->model()->index(row, column).data().toString(); }
+    QString cell(int row, int column) const { return shownText(grid, row, column); }
 };
 
 } // namespace
@@ -129,18 +134,25 @@ private slots:
 
         AmountWindow w;
         LoadOpenCounts(w.grid, Pasture::Key, Out, false, true);
-        QCOMPARE(w.grid->rows(), 1);
+        QCOMPARE(drawnRows(w.grid), 1);
         QCOMPARE(w.cell(0, CountColumn::AnimalType), QString("Cow"));
         QCOMPARE(w.cell(0, CountColumn::Count), QString("15"));
         QCOMPARE(w.cell(0, CountColumn::Move), QString("0"));
-        QCOMPARE(w.cell(0, animalTypeIndexColumn(true)), QString::number(p.cows));
+        QVERIFY(!drawsCell(w.grid, 0, animalTypeIndexColumn(true)));
+        QVERIFY(w.grid->isColumnHidden(animalTypeIndexColumn(true)));
+
+        w.grid->moveFirst();
+        QCOMPARE(w.grid->cellText(animalTypeIndexColumn(true)), QString::number(p.cows));
 
         UnboundGrid *target = makeCountGrid(false, &w.window);
+        target->setGeometry(0, 0, 420, 220);
+        target->show();
         LoadOpenCounts(target, Pasture::Key, Out, true, false);
-        QCOMPARE(target->rows(), 2);
-        QCOMPARE(target->model()->index(0, CountColumn::AnimalType).data().toString(), QString("Calf"));
-        QCOMPARE(target->model()->index(0, CountColumn::Count).data().toString(), QString("3"));
-        QCOMPARE(target->model()->index(0, animalTypeIndexColumn(false)).data().toString(), QString::number(p.calves));
+        QCOMPARE(drawnRows(target), 2);
+        QCOMPARE(shownText(target, 0, CountColumn::AnimalType), QString("Calf"));
+        QCOMPARE(shownText(target, 0, CountColumn::Count), QString("3"));
+        target->moveFirst();
+        QCOMPARE(target->cellText(animalTypeIndexColumn(false)), QString::number(p.calves));
     }
 
     void allTakesOnlyWhatEnteredBeforeTheMoment()
@@ -151,13 +163,13 @@ private slots:
         p.batch(p.calves, 3, Out.addDays(-3));
         AmountWindow w;
         LoadOpenCounts(w.grid, Pasture::Key, Out, false, true);
-        SetAllAmounts(w.grid);
+        QVERIFY(SetAllAmounts(w.grid, &w.window));
         QCOMPARE(w.cell(0, CountColumn::Move), QString("3"));
         QCOMPARE(w.cell(1, CountColumn::Move), QString("10"));
         QVERIFY(ApplyAmounts(w.grid, Pasture::Key, Out));
         QCOMPARE(Pasture::rows(), (QStringList{"1:10:20:" + OutText, "2:5:0:open", "3:3:3:" + OutText}));
         // The grid is reduced in place; rows that reach 0 stay.
-        QCOMPARE(w.grid->rows(), 2);
+        QCOMPARE(drawnRows(w.grid), 2);
         QCOMPARE(w.cell(0, CountColumn::Count), QString("0"));
         QCOMPARE(w.cell(1, CountColumn::Count), QString("0"));
         QCOMPARE(w.cell(1, CountColumn::Move), QString("0"));
@@ -228,6 +240,8 @@ private slots:
         QTest::newRow("letters") << 1 << "ten" << "You must enter a valid number!" << "ten";
         QTest::newRow("a fraction") << 1 << "2.5" << "You must enter a valid number!" << "2.5";
         QTest::newRow("below zero") << 1 << "-2" << "You must enter a valid number!" << "-2";
+        QTest::newRow("infinity") << 1 << "inf" << "You must enter a valid number!" << "inf";
+        QTest::newRow("not a number") << 1 << "nan" << "You must enter a valid number!" << "nan";
         QTest::newRow("more than the count")
             << 1 << "11" << "You cannot enter a number greater than the count in the pasture!" << "11";
         QTest::newRow("up to what one operation takes") << 0 << "32757" << "" << "32757";

@@ -43,7 +43,12 @@ struct LinkingMove : TwoPastures
     }
     ~LinkingMove() { AppMode = "Independent"; }
 
-    QString box(const char *name) const { return w->findChild<QLineEdit *>(name)->text(); }
+    // What a box shows; "(not shown)" when the farmer cannot see it.
+    QString box(const char *name) const
+    {
+        auto *shown = w->findChild<QLineEdit *>(name);
+        return shown->isVisible() ? shown->text() : QString("(not shown)");
+    }
 };
 
 } // namespace
@@ -75,6 +80,32 @@ private slots:
         HerdDB.close();
         QCOMPARE(fingerprint(m.herdPath), herdBefore);
         QCOMPARE(fingerprint(m.f.databasePath()), mainBefore);
+    }
+
+    void locationsCountInAnyLetterCase_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("head");
+        QTest::newRow("small letters") << "south" << "1";
+        QTest::newRow("capitals") << "SOUTH" << "1";
+        QTest::newRow("mixed") << "sOuTh" << "1";
+        QTest::newRow("a longer name") << "Southfield" << "0";
+    }
+
+    void locationsCountInAnyLetterCase()
+    {
+        QFETCH(QString, location);
+        QFETCH(QString, head);
+        LinkingMove m;
+        HerdDB.close();
+        {
+            Database herd = Database::open(m.herdPath, {.tables = {"Cows"}});
+            herd.execute("INSERT INTO Cows ([Counter], Location) VALUES (20, ?)", {location});
+        }
+        HerdDB = Database::open(m.herdPath, {.tables = {"Calves", "Cows", "Bulls"}, .readOnly = true});
+        m.click(1);
+        QCOMPARE(m.box("txtPastureFromName"), QString("South"));
+        QCOMPARE(m.box("txtPastureFromNum"), head);
     }
 
     void typingInTheBoxesChangesNothing()

@@ -1,3 +1,4 @@
+#include "OnScreen.h"
 #include "ModalBoxes.h"
 #include "RecordsFixture.h"
 #include "TestRegistry.h"
@@ -40,13 +41,13 @@ struct Move : TwoPastures
     UnboundGrid *to() const { return control<UnboundGrid>("SSGridTo"); }
     DateTimePicker *picker() const { return control<DateTimePicker>("DTPicker1"); }
     QString text(const char *label) const { return control<QLabel>(label)->text(); }
-    void press(const char *button) const { control<QPushButton>(button)->click(); }
+    void press(const char *button) const { QVERIFY2(clickControl(control<QPushButton>(button)), button); }
     // The buttons that a choice enables, in the order All, None, Clear, Move.
     QList<bool> enabled() const
     {
         QList<bool> states;
         for (const char *b : {"cmdAll", "cmdNone", "cmdClear", "cmdMove"})
-            states << control<QPushButton>(b)->isEnabled();
+            states << (control<QPushButton>(b)->isVisible() && control<QPushButton>(b)->isEnabled());
         return states;
     }
     // A moment well in the past, whole seconds, so that moves one second apart stay in the past.
@@ -61,7 +62,7 @@ struct Move : TwoPastures
 // The grid row of an animal type, -1 when there is none.
 int rowOf(const UnboundGrid *grid, const QString &type)
 {
-    for (int row = 0; row < grid->rows(); ++row)
+    for (int row = 0; row < grid->model()->rowCount(); ++row)
         if (cellOf(grid, row, CountColumn::AnimalType) == type)
             return row;
     return -1;
@@ -106,15 +107,16 @@ private slots:
         m.click(0);
         QCOMPARE(m.text("lblPastureFrom"), QString("North"));
         QCOMPARE(m.text("lblPastureFromIndex"), QString::number(m.north));
+        QCOMPARE(drawnRows(m.from()), 2);
         QCOMPARE(countOf(m.from(), "Cow"), QString("18"));
         QCOMPARE(cellOf(m.from(), rowOf(m.from(), "Cow"), CountColumn::Move), QString("0"));
-        QCOMPARE(m.to()->rows(), 0);
+        QCOMPARE(drawnRows(m.to()), 0);
         QCOMPARE(m.enabled(), OnlyClear);
 
         m.click(1);
         QCOMPARE(m.text("lblPastureTo"), QString("South"));
         QCOMPARE(m.text("lblPastureToIndex"), QString::number(m.south));
-        QCOMPARE(m.to()->rows(), 1);
+        QCOMPARE(drawnRows(m.to()), 1);
         QCOMPARE(countOf(m.to(), "Cow"), QString("4"));
         QCOMPARE(m.text("lblPastureFrom"), QString("North"));
         QCOMPARE(m.enabled(), AllEnabled);
@@ -123,7 +125,7 @@ private slots:
         QCOMPARE(m.text("lblPastureFrom"), QString("South"));
         QCOMPARE(countOf(m.from(), "Cow"), QString("4"));
         QCOMPARE(m.text("lblPastureTo"), QString());
-        QCOMPARE(m.to()->rows(), 0);
+        QCOMPARE(drawnRows(m.to()), 0);
         QCOMPARE(m.enabled(), OnlyClear);
 
         m.click(0);
@@ -283,8 +285,8 @@ private slots:
         }
         for (const char *label : {"lblPastureFrom", "lblPastureFromIndex", "lblPastureTo", "lblPastureToIndex"})
             QCOMPARE(m.text(label), QString());
-        QCOMPARE(m.from()->rows(), 0);
-        QCOMPARE(m.to()->rows(), 0);
+        QCOMPARE(drawnRows(m.from()), 0);
+        QCOMPARE(drawnRows(m.to()), 0);
         QCOMPARE(m.enabled(), NoneEnabled);
         m.click(1);
         QCOMPARE(m.text("lblPastureFrom"), QString("South"));
@@ -314,6 +316,99 @@ private slots:
         QCOMPARE(countOf(m.to(), "Cow"), QString("4"));
         QCOMPARE(m.picker()->dateTime(), moment);
         QCOMPARE(screenPointer(), Qt::ArrowCursor);
+    }
+
+    void refusalStandsOnlyWhileItsEntryIsInTheGrid_data()
+    {
+        QTest::addColumn<QString>("dropped");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<qint64>("headMoved");
+        QTest::newRow("Clear, then both pastures again") << "cmdClear" << "5" << qint64(5);
+        QTest::newRow("a new choice of both pastures") << "new choice" << "5" << qint64(5);
+        QTest::newRow("None") << "cmdNone" << "5" << qint64(5);
+        QTest::newRow("All") << "cmdAll" << "" << qint64(21);
+    }
+
+    void refusalStandsOnlyWhileItsEntryIsInTheGrid()
+    {
+        QFETCH(QString, dropped);
+        QFETCH(QString, amount);
+        QFETCH(qint64, headMoved);
+        Move m;
+        m.pastMoment();
+        m.click(0);
+        m.click(1);
+        typeAmount(m.from(), "Cow", "19");
+        ModalBoxes boxes;
+        boxes.press(QMessageBox::Ok);
+        m.press("cmdMove");
+        QCOMPARE(boxes.texts(), QStringList{"You cannot enter a number greater than the count in the pasture!"});
+
+        if (dropped == "cmdClear" || dropped == "new choice") {
+            if (dropped == "cmdClear")
+                m.press("cmdClear");
+            m.click(0);
+            m.click(1);
+        } else {
+            m.press(qPrintable(dropped));
+        }
+        if (!amount.isEmpty())
+            typeAmount(m.from(), "Cow", amount);
+        boxes.press(QMessageBox::Ok);
+        m.press("cmdMove");
+        QCOMPARE(boxes.texts(), (QStringList{"You cannot enter a number greater than the count in the pasture!",
+                                             "Animals moved successfully!"}));
+        QCOMPARE(DB.first("SELECT SUM([Count]) AS Head FROM tblMovement WHERE PastureIndex = ? AND DateOut IS NULL",
+                          {m.south})
+                     .value("Head")
+                     .toLongLong(),
+                 4 + headMoved);
+    }
+
+    void allHoldsToWhatOneOperationTakes()
+    {
+        Move m;
+        m.batch(m.north, m.cows, 40000, Now.addDays(-30));
+        m.pastMoment();
+        m.click(0);
+        m.click(1);
+        const QList<QVariantList> before = batches();
+        ModalBoxes boxes;
+        boxes.press(QMessageBox::Ok).press(QMessageBox::Ok);
+        m.press("cmdAll");
+        QCOMPARE(cellOf(m.from(), rowOf(m.from(), "Cow"), CountColumn::Move), QString("0"));
+        QCOMPARE(cellOf(m.from(), rowOf(m.from(), "Calf"), CountColumn::Move), QString("0"));
+        m.press("cmdMove");
+        QCOMPARE(boxes.texts(), (QStringList{"You cannot move or remove more than 32,767 animals at once!",
+                                             "There are no animals to move!"}));
+        QCOMPARE(boxes.icons(), (QList<QMessageBox::Icon>{QMessageBox::Warning, QMessageBox::Warning}));
+        QCOMPARE(batches(), before);
+    }
+
+    void aKeyThatCannotBeReadEnablesNoMove_data()
+    {
+        QTest::addColumn<int>("unreadable");
+        QTest::newRow("the source's pasture row gone") << 0;
+        QTest::newRow("the target's pasture row gone") << 1;
+    }
+
+    void aKeyThatCannotBeReadEnablesNoMove()
+    {
+        QFETCH(int, unreadable);
+        Move m;
+        m.pastMoment();
+        DB.execute("DELETE FROM tblPasture WHERE [Index] = ?", {unreadable == 0 ? m.north : m.south});
+        const QList<QVariantList> before = batches();
+        ModalBoxes boxes;
+        boxes.press(QMessageBox::Ok);
+        m.click(0);
+        m.click(1);
+        QCOMPARE(boxes.texts().size(), 1);
+        QVERIFY(!boxes.texts().contains("Animals moved successfully!"));
+        QCOMPARE(m.enabled(), OnlyClear);
+        QVERIFY(!clickControl(m.control<QPushButton>("cmdMove")));
+        QCOMPARE(drawnRows(unreadable == 0 ? m.from() : m.to()), 0);
+        QCOMPARE(batches(), before);
     }
 
     void headOnTheFarmStaysOverMoves()

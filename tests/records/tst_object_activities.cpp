@@ -1,4 +1,5 @@
 #include "ModalBoxes.h"
+#include "OnScreen.h"
 #include "RecordsFixture.h"
 #include "TestRegistry.h"
 
@@ -46,10 +47,13 @@ struct ActivityWindow
     {
         if (!object.isEmpty())
             chooseEntry(objects(), object);
-        notes()->setPlainText(text);
+        replaceText(notes(), text);
+        auto *button = control<QPushButton>("cmdAdd");
+        if (!usable(button))
+            return {"(Add cannot be pressed)"};
         ModalBoxes boxes;
         boxes.press(QMessageBox::Ok);
-        control<QPushButton>("cmdAdd")->click();
+        QTest::mouseClick(button, Qt::LeftButton);
         return boxes.texts();
     }
 
@@ -72,7 +76,7 @@ private slots:
         ActivityWindow w;
         QCOMPARE(w.window->windowTitle(), QString("Object Activities"));
         QVERIFY(!w.control<QPushButton>("cmdAdd")->isEnabled());
-        QCOMPARE(w.objects()->count(), 0);
+        QCOMPARE(shownEntries(w.objects()), QStringList());
         QCOMPARE(w.objects()->text(), QString());
         QCOMPARE(w.notes()->toPlainText(), QString());
         auto *picker = w.control<DateTimePicker>("DTPicker1");
@@ -167,7 +171,7 @@ private slots:
         chooseEntry(w.objects(), "Trough B");
         w.p.click(1);
         QCOMPARE(w.objects()->text(), QString());
-        QCOMPARE(w.objects()->count(), 1);
+        QCOMPARE(shownEntries(w.objects()), QStringList{"O'Neil's \"Gate\" ü"});
         QCOMPARE(w.control<QLabel>("lblPasture")->text(), QString("South"));
         QCOMPARE(w.add("", "Oiled"), QStringList{"Please choose an object."});
         // A name with quotes and letters beyond ASCII is picked and its own key written.
@@ -190,10 +194,8 @@ private slots:
         w.p.f.press("Summary");
         w.p.click(0);
         auto *grid = w.p.window("frmSummary")->findChild<BoundGrid *>("SSGridObjectActivities");
-        QCOMPARE(grid->model()->rowCount(), 2);
-        QCOMPARE(cellOf(grid, 0, 2), QString("Trough A"));
-        QCOMPARE(cellOf(grid, 0, 3), QString("second"));
-        QCOMPARE(cellOf(grid, 1, 2), QString("Trough B"));
+        QCOMPARE(drawnColumn(grid, 2), (QStringList{"Trough A", "Trough B"}));
+        QCOMPARE(shownText(grid, 0, 3), QString("second"));
     }
 };
 

@@ -1,3 +1,5 @@
+#include "DefaultLocale.h"
+#include "OnScreen.h"
 #include "ModalBoxes.h"
 #include "RecordsFixture.h"
 #include "TestRegistry.h"
@@ -34,7 +36,7 @@ struct ObjectsWindow : TwoPastures
     // Types a new object in the bottom row and stores it.
     bool add(const QStringList &cells) const
     {
-        const int row = grid()->model()->rowCount() - 1;
+        const int row = drawnRows(grid()) - 1;
         for (int column = 0; column < cells.size(); ++column)
             if (!cells[column].isEmpty())
                 typeCell(grid(), row, column, cells[column]);
@@ -96,6 +98,7 @@ private slots:
         QTest::newRow("no location") << int(Location) << "" << "Please fill in a location.";
         QTest::newRow("no date in") << int(DateIn) << "" << "Please fill in a date in.";
         QTest::newRow("impossible date in") << int(DateIn) << "31/31/2014" << "Date In is not a valid date.";
+        QTest::newRow("impossible time in") << int(DateIn) << "5/1/2026 25:10" << "Date In is not a valid date.";
         QTest::newRow("date out no date") << int(DateOut) << "soon" << "Date Out is not a valid date.";
         QTest::newRow("latitude in letters") << int(Lat) << "north" << "Latitude has to be a number.";
         QTest::newRow("latitude beyond its field") << int(Lat) << "3000000000" << "Latitude has to be a number.";
@@ -121,6 +124,45 @@ private slots:
         QCOMPARE(DB.query("SELECT * FROM tblObject").size(), 0);
     }
 
+    void storedAsTheChecksReadThem_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("a position with a thousands separator")
+            << int(Lat) << "12,000" << "Lat" << "12000" << "12000";
+        QTest::newRow("a date in with a time")
+            << int(DateIn) << "5/1/2026 10:30 AM" << "DateIn" << "2026-05-01 10:30:00" << "05/01/2026 10:30 AM";
+        QTest::newRow("a date out with a time to the second")
+            << int(DateOut) << "6/1/2026 22:30:15" << "DateOut" << "2026-06-01 22:30:15" << "06/01/2026 10:30:15 PM";
+    }
+
+    void storedAsTheChecksReadThem()
+    {
+        QFETCH(int, column);
+        QFETCH(QString, typed);
+        QFETCH(QString, field);
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        DefaultLocale conventions(QLocale(QLocale::English, QLocale::UnitedStates));
+        ObjectsWindow o;
+        o.click(0);
+        QStringList cells = Trough;
+        cells[column] = typed;
+        ModalBoxes boxes;
+        QVERIFY(o.add(cells));
+        QCOMPARE(boxes.texts(), QStringList());
+        QCOMPARE(DB.first("SELECT * FROM tblObject").value(field).toString(), stored);
+        o.click(0);
+        QCOMPARE(cellOf(o.grid(), 0, column), shown);
+        // Saved again as shown, the row keeps what it holds.
+        typeCell(o.grid(), 0, Notes, "Checked");
+        QVERIFY(o.grid()->storePendingEdit());
+        QCOMPARE(DB.first("SELECT * FROM tblObject").value(field).toString(), stored);
+    }
+
     void objectWithActivitiesIsKept()
     {
         ObjectsWindow o;
@@ -133,11 +175,11 @@ private slots:
         ModalBoxes boxes;
         boxes.press(QMessageBox::Ok);
         // Fence above Water: the trough is the second row.
-        o.grid()->setCurrentIndex(o.grid()->model()->index(1, 0));
-        o.grid()->deleteCurrentRow();
+        QVERIFY(clickCell(o.grid(), 1, Type));
+        QTest::keyClick(o.grid(), Qt::Key_Delete);
         QCOMPARE(boxes.texts(), QStringList{"This object cannot be deleted because it has activities associated with it."});
-        o.grid()->setCurrentIndex(o.grid()->model()->index(0, 0));
-        o.grid()->deleteCurrentRow();
+        QVERIFY(clickCell(o.grid(), 0, Type));
+        QTest::keyClick(o.grid(), Qt::Key_Delete);
         const Rows left = DB.query("SELECT Name FROM tblObject");
         QCOMPARE(left.size(), 1);
         QCOMPARE(left[0].value("Name").toString(), QString("Trough"));
@@ -155,7 +197,8 @@ private slots:
         o.f.window()->findChild<QAction *>("mnuObjects")->trigger();
         QCOMPARE(o.window("frmObjects"), o.w);
         QCOMPARE(o.w->findChild<QLabel *>("lblPasture")->text(), QString());
-        QCOMPARE(o.grid()->model()->rowCount(), 2);
+        QCOMPARE(drawnRows(o.grid()), 2);
+        QCOMPARE(cellOf(o.grid(), 0, Name), QString("Trough"));
         ModalBoxes boxes;
         boxes.press(QMessageBox::Ok);
         typeCell(o.grid(), 0, Notes, "Leaks");
@@ -173,6 +216,26 @@ private slots:
         const int height = o.grid()->height();
         setOuterSizeTwips(o.w, {9000, 1200});
         QCOMPARE(o.grid()->height(), height);
+    }
+
+    void aDeleteRefusedByTheDatabaseLeavesTheChecksOn()
+    {
+        ObjectsWindow o;
+        DB.insert("tblObject", {"PastureIndex", "ObjectType", "Name", "Location", "DateIn"},
+                  {o.north, "Water", "Trough", "North gate", "2026-05-01 00:00:00"});
+        DB.execute("CREATE TRIGGER KeepObjects BEFORE DELETE ON tblObject BEGIN SELECT RAISE(ABORT, 'locked'); END");
+        o.click(0);
+        ModalBoxes boxes;
+        boxes.press(QMessageBox::Ok).press(QMessageBox::Ok);
+        deleteRowByKey(o.grid(), 0);
+        QCOMPARE(boxes.texts().size(), 1);
+        QCOMPARE(drawnColumn(o.grid(), Name), (QStringList{"Trough", ""}));
+        // A new object without a name is checked, and refused, as any other.
+        for (const auto &[column, text] : {std::pair{Type, "Fence"}, {Location, "South"}, {DateIn, "5/2/2026"}})
+            typeInCell(o.grid(), 1, column, text);
+        clickCell(o.grid(), 0, Name);
+        QCOMPARE(boxes.texts().value(1), QString("Please fill in a name."));
+        QCOMPARE(DB.query("SELECT * FROM tblObject").size(), 1);
     }
 };
 

@@ -1,4 +1,5 @@
 #include "ModalBoxes.h"
+#include "OnScreen.h"
 #include "RecordsFixture.h"
 #include "TestRegistry.h"
 
@@ -44,22 +45,22 @@ struct ObservationWindow
     T *control(const char *name) const { return window->findChild<T *>(name); }
     BoundCombo *types() const { return control<BoundCombo>("cboObservationType"); }
 
-    // Types the type's name into the box, as the farmer does.
-    void typeName(const QString &type) const
-    {
-        types()->setText(QString());
-        for (const QChar c : type)
-            QTest::sendKeyEvent(QTest::Click, types(), Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
+    // Types the type's name over what the box holds, as the farmer does.
+    void typeName(const QString &type) const { replaceText(types(), type); }
 
     void fill(const QString &type, const QString &value, const QString &notes) const
     {
         typeName(type);
-        control<QLineEdit>("txtValue")->setText(value);
-        control<QPlainTextEdit>("txtNotes")->setPlainText(notes);
+        replaceText(control<QLineEdit>("txtValue"), value);
+        replaceText(control<QPlainTextEdit>("txtNotes"), notes);
     }
 
-    void add() const { control<QPushButton>("cmdAdd")->click(); }
+    void add() const
+    {
+        auto *button = control<QPushButton>("cmdAdd");
+        QVERIFY(usable(button));
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
 
     QString focused() const { return window->focusWidget() ? window->focusWidget()->objectName() : QString(); }
 };
@@ -77,14 +78,6 @@ QStringList typeNames()
     return names;
 }
 
-QStringList listed(const QComboBox *list)
-{
-    QStringList entries;
-    for (int i = 0; i < list->count(); ++i)
-        entries << list->itemText(i);
-    return entries;
-}
-
 } // namespace
 
 class Observations : public QObject
@@ -96,7 +89,7 @@ private slots:
         ObservationWindow w(false);
         QCOMPARE(w.window->windowTitle(), QString("Observations"));
         QVERIFY(!w.control<QPushButton>("cmdAdd")->isEnabled());
-        QCOMPARE(listed(w.types()), (QStringList{"Grass Height", "Weeds"}));
+        QCOMPARE(shownEntries(w.types()), (QStringList{"Grass Height", "Weeds"}));
         QCOMPARE(w.types()->text(), QString());
         QCOMPARE(w.control<QLineEdit>("txtValue")->text(), QString());
         QCOMPARE(w.control<QPlainTextEdit>("txtNotes")->toPlainText(), QString());
@@ -129,8 +122,8 @@ private slots:
         const QDateTime when(QDate(2026, 5, 3), QTime(14, 5, 9));
         w.control<DateTimePicker>("DTPicker1")->setDateTime(when);
         chooseEntry(w.types(), "Weeds");
-        w.control<QLineEdit>("txtValue")->setText(value);
-        w.control<QPlainTextEdit>("txtNotes")->setPlainText(notes);
+        replaceText(w.control<QLineEdit>("txtValue"), value);
+        replaceText(w.control<QPlainTextEdit>("txtNotes"), notes);
         ModalBoxes boxes;
         boxes.press(QMessageBox::Ok);
         w.add();
@@ -247,7 +240,7 @@ private slots:
         QCOMPARE(typeNames(), (QStringList{"Grass Height", "Weeds", type}));
         QCOMPARE(observations().size(), 1);
         QCOMPARE(observations()[0].value("Type").toString(), type);
-        QVERIFY(listed(w.types()).contains(type));
+        QVERIFY(shownEntries(w.types()).contains(type));
 
         // The type is listed now: the next observation of it raises no question.
         w.fill(type, "", "again");
@@ -293,7 +286,7 @@ private slots:
         w.typeName("Rain");
         QTest::keyClick(w.types(), Qt::Key_Return);
         QCOMPARE(w.types()->text(), QString("Rain"));
-        QCOMPARE(listed(w.types()), (QStringList{"Grass Height", "Weeds"}));
+        QCOMPARE(shownEntries(w.types()), (QStringList{"Grass Height", "Weeds"}));
     }
 
     void listedInThePastureSummaryNewestFirst()
@@ -315,10 +308,8 @@ private slots:
         w.p.f.press("Summary");
         w.p.click(0);
         auto *grid = w.p.window("frmSummary")->findChild<BoundGrid *>("SSGridObservations");
-        QCOMPARE(grid->model()->rowCount(), 2);
-        QCOMPARE(cellOf(grid, 0, 1), QString("Grass Height"));
-        QCOMPARE(cellOf(grid, 0, 3), QString("second"));
-        QCOMPARE(cellOf(grid, 1, 1), QString("Weeds"));
+        QCOMPARE(drawnColumn(grid, 1), (QStringList{"Grass Height", "Weeds"}));
+        QCOMPARE(shownText(grid, 0, 3), QString("second"));
     }
 };
 

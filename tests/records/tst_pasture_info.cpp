@@ -1,3 +1,5 @@
+#include "DefaultLocale.h"
+#include "OnScreen.h"
 #include "ModalBoxes.h"
 #include "RecordsFixture.h"
 #include "TestRegistry.h"
@@ -35,16 +37,25 @@ struct InfoWindow
     QLineEdit *box(const QString &name) const { return window->findChild<QLineEdit *>(name); }
     QPushButton *save() const { return window->findChild<QPushButton *>("cmdSave"); }
 
-    // Fills boxes given as "name=text" and presses Save, answering each box with OK.
-    QStringList saveWith(const QStringList &entries) const
+    // Types into boxes given as "name=text", in place of what each holds.
+    void type(const QStringList &entries) const
     {
         for (const QString &entry : entries) {
-            const qsizetype equals = entry.indexOf('=');
-            box(entry.left(equals))->setText(entry.mid(equals + 1));
+            QLineEdit *typed = box(entry.left(entry.indexOf('=')));
+            QTest::keyClick(typed, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(typed, Qt::Key_Delete);
+            typeText(typed, entry.mid(entry.indexOf('=') + 1));
         }
+    }
+
+    // Types into the boxes and presses Save, answering each box with OK.
+    QStringList saveWith(const QStringList &entries) const
+    {
+        type(entries);
         ModalBoxes boxes;
         boxes.press(QMessageBox::Ok);
-        save()->click();
+        if (!clickControl(save()))
+            return {"Save cannot be pressed"};
         return boxes.texts();
     }
 
@@ -55,13 +66,6 @@ Rows characteristics()
 {
     return DB.query("SELECT * FROM tblPasture_Characteristics ORDER BY [Index]");
 }
-
-// Restores the number conventions a test changed.
-struct DefaultLocale
-{
-    explicit DefaultLocale(const QLocale &locale) { QLocale::setDefault(locale); }
-    ~DefaultLocale() { QLocale::setDefault(QLocale::c()); }
-};
 
 } // namespace
 
@@ -180,11 +184,8 @@ private slots:
         w.p.click(0);
         ModalBoxes boxes;
         boxes.press(QMessageBox::Ok);
-        for (const QString &entry : entries) {
-            const qsizetype equals = entry.indexOf('=');
-            w.box(entry.left(equals))->setText(entry.mid(equals + 1));
-        }
-        w.save()->click();
+        w.type(entries);
+        QVERIFY(clickControl(w.save()));
         QCOMPARE(boxes.texts(), QStringList{message});
         QCOMPARE(boxes.icons(), QList<QMessageBox::Icon>{QMessageBox::Warning});
         QCOMPARE(w.focused(), focus);
@@ -219,6 +220,9 @@ private slots:
                                        << "1234.5";
         QTest::newRow("decimal comma") << QLocale(QLocale::German) << "40,5" << 40.5 << "40,5";
         QTest::newRow("exponent") << QLocale::c() << "2.5e3" << 2500.0 << "2500";
+        QTest::newRow("a hundred thousand") << QLocale::c() << "100000" << 100000.0 << "100000";
+        QTest::newRow("a hundred thousand, decimal comma")
+            << QLocale(QLocale::German) << "100000,25" << 100000.25 << "100000,25";
         QTest::newRow("below none") << QLocale::c() << "-3" << -3.0 << "-3";
     }
 

@@ -1,3 +1,4 @@
+#include "OnScreen.h"
 #include "ModalBoxes.h"
 #include "RecordsFixture.h"
 #include "TestRegistry.h"
@@ -32,7 +33,7 @@ struct Removal : TwoPastures
     T *control(const char *name) const { return w->findChild<T *>(name); }
     UnboundGrid *grid() const { return control<UnboundGrid>("SSGrid"); }
     DateTimePicker *picker() const { return control<DateTimePicker>("DTPicker1"); }
-    void press(const char *button) const { control<QPushButton>(button)->click(); }
+    void press(const char *button) const { QVERIFY2(clickControl(control<QPushButton>(button)), button); }
 };
 
 } // namespace
@@ -48,13 +49,13 @@ private slots:
         r.click(0);
         QCOMPARE(r.control<QLabel>("lblPasture")->text(), QString("North"));
         QCOMPARE(r.control<QLabel>("lblPastureIndex")->text(), QString::number(r.north));
-        QCOMPARE(r.grid()->rows(), 1);
+        QCOMPARE(drawnRows(r.grid()), 1);
         QCOMPARE(cellOf(r.grid(), 0, CountColumn::Count), QString("10"));
         for (const char *b : {"cmdAll", "cmdNone", "cmdClear", "cmdMove"})
-            QVERIFY(r.control<QPushButton>(b)->isEnabled());
+            QVERIFY(r.control<QPushButton>(b)->isVisible() && r.control<QPushButton>(b)->isEnabled());
         r.click(1);
         QCOMPARE(r.control<QLabel>("lblPasture")->text(), QString("South"));
-        QCOMPARE(r.grid()->rows(), 0);
+        QCOMPARE(drawnRows(r.grid()), 0);
     }
 
     void allThenRemoveClosesWhatEnteredBefore()
@@ -120,6 +121,30 @@ private slots:
         r.press("cmdMove");
         QCOMPARE(boxes.texts(), QStringList{"You cannot enter a number greater than the count in the pasture!"});
         QCOMPARE(TwoPastures::headOnTheFarm(), 13);
+
+        // Choosing the pasture again reloads the grid: the refused entry is gone, and so is the refusal.
+        r.click(0);
+        typeCell(r.grid(), 0, CountColumn::Move, "4");
+        boxes.press(QMessageBox::Ok);
+        r.press("cmdMove");
+        QCOMPARE(boxes.texts().mid(1), QStringList{"Animals removed successfully!"});
+        QCOMPARE(TwoPastures::headOnTheFarm(), 9);
+    }
+
+    void aPastureWhoseKeyCannotBeReadEnablesNoRemoval()
+    {
+        Removal r;
+        r.click(0);
+        DB.execute("DELETE FROM tblPasture WHERE [Index] = ?", {r.north});
+        ModalBoxes boxes;
+        boxes.press(QMessageBox::Ok);
+        r.click(0);
+        QCOMPARE(boxes.texts().size(), 1);
+        QCOMPARE(r.control<QLabel>("lblPastureIndex")->text(), QString());
+        QCOMPARE(drawnRows(r.grid()), 0);
+        for (const char *b : {"cmdAll", "cmdNone", "cmdMove"})
+            QVERIFY(!clickControl(r.control<QPushButton>(b)));
+        QCOMPARE(TwoPastures::headOnTheFarm(), 13);
     }
 
     void farmersDateChangeClears_data()
@@ -142,7 +167,7 @@ private slots:
         }
         QCOMPARE(r.control<QLabel>("lblPasture")->text(), QString());
         QCOMPARE(r.control<QLabel>("lblPastureIndex")->text(), QString());
-        QCOMPARE(r.grid()->rows(), 0);
+        QCOMPARE(drawnRows(r.grid()), 0);
         QVERIFY(!r.control<QPushButton>("cmdMove")->isEnabled());
     }
 
@@ -157,7 +182,7 @@ private slots:
         QCOMPARE(boxes.texts(), QStringList{"In Development!"});
         QCOMPARE(boxes.icons(), QList<QMessageBox::Icon>{QMessageBox::Warning});
         QCOMPARE(r.control<QLabel>("lblPasture")->text(), QString());
-        QCOMPARE(r.grid()->rows(), 0);
+        QCOMPARE(drawnRows(r.grid()), 0);
     }
 };
 

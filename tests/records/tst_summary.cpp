@@ -1,4 +1,6 @@
 #include "MainWindowFixture.h"
+#include "DefaultLocale.h"
+#include "OnScreen.h"
 #include "ModalBoxes.h"
 #include "TestRegistry.h"
 
@@ -113,7 +115,7 @@ QStringList figures(QWidget *window)
             text(window, "lblProjectedOutDate")};
 }
 
-// A grid's rows, each as its cells joined by tabs.
+// The rows a grid draws, each as its shown cells joined by tabs.
 QStringList gridRows(const QTableView *grid)
 {
     QStringList rows;
@@ -121,8 +123,10 @@ QStringList gridRows(const QTableView *grid)
     for (int r = 0; r < model->rowCount(); ++r) {
         QStringList cells;
         for (int c = 0; c < model->columnCount(); ++c)
-            cells << model->index(r, c).data().toString();
-        rows << cells.join('\t');
+            if (!grid->isColumnHidden(c))
+                cells << shownText(grid, r, c);
+        if (!shownText(grid, r, 0).isNull())
+            rows << cells.join('\t');
     }
     return rows;
 }
@@ -133,13 +137,6 @@ QStringList currentAnimals(QWidget *window)
     rows.sort();
     return rows;
 }
-
-// Restores the user's number and date form when a test changed it.
-struct LocaleGuard
-{
-    QLocale saved;
-    ~LocaleGuard() { QLocale::setDefault(saved); }
-};
 
 } // namespace
 
@@ -181,9 +178,7 @@ private slots:
         QCOMPARE(boxes.texts(), QStringList());
         QCOMPARE(text(w, "lblPasture"), QString("West"));
         QCOMPARE(text(w, "lblPastureIndex"), QString::number(m.west));
-        QCOMPARE(currentAnimals(w), (QStringList{"Calf\t4\t" + QString::number(m.types["Calf"]),
-                                                 "Cow\t5\t" + QString::number(m.types["Cow"]),
-                                                 "Ewe\t10\t" + QString::number(m.types["Ewe"])}));
+        QCOMPARE(currentAnimals(w), (QStringList{"Calf\t4", "Cow\t5", "Ewe\t10"}));
         QCOMPARE(figures(w), (QStringList{"9.00", "2.00", "1.93", "8.07", shortDate(24)}));
         QCOMPARE(text(w, "lblUnit"), QString("AUs/Acre"));
         QTRY_COMPARE(QApplication::activeWindow(), w);
@@ -270,8 +265,7 @@ private slots:
 
     void figuresInTheUsersNumberForm()
     {
-        LocaleGuard guard;
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        DefaultLocale conventions(QLocale(QLocale::German, QLocale::Germany));
         SummaryMap m;
         m.seasonStarts(-10);
         m.add(m.west, {"Cow", 1500, -20, QTime(8, 0)});

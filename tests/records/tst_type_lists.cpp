@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 #include "ModalBoxes.h"
+#include "OnScreen.h"
 #include "RecordsFixture.h"
 #include "TestRegistry.h"
 
@@ -70,10 +71,11 @@ void inList(MainWindowFixture &f, const Kind &kind, std::function<void(BoundGrid
     QVERIFY(boxes.allAnswered());
 }
 
+// Types the name and leaves the row for another, which stores it.
 void rename(BoundGrid *grid, int row, const QString &name)
 {
-    typeCell(grid, row, 0, name);
-    grid->storePendingEdit();
+    typeInCell(grid, row, 0, name);
+    clickCell(grid, row == 0 ? 1 : 0, 0);
 }
 
 } // namespace
@@ -104,7 +106,12 @@ private slots:
         addUse(kind, "Grass height");
         addUse(kind, "Weeds");
         ModalBoxes boxes;
-        inList(f, kind, [&](BoundGrid *grid) { rename(grid, 0, renamed); }, boxes, 0);
+        QStringList shown;
+        inList(f, kind, [&](BoundGrid *grid) {
+            shown = drawnColumn(grid, 0);
+            rename(grid, 0, renamed);
+        }, boxes, 0);
+        QCOMPARE(shown, (QStringList{"Grass height", "Weeds", ""}));
         QCOMPARE(types(kind), (QStringList{renamed, "Weeds"}));
         QCOMPARE(uses(kind), (QStringList{renamed, renamed, "Weeds"}));
         QCOMPARE(CurrentAction, QString("NONE"));
@@ -153,17 +160,64 @@ private slots:
         addUse(kind, "Used");
         addUse(kind, "Weeds");
         ModalBoxes boxes;
+        QStringList left;
         inList(f, kind, [&](BoundGrid *grid) {
-            grid->setCurrentIndex(grid->model()->index(1, 0));
-            grid->deleteCurrentRow();
-            grid->setCurrentIndex(grid->model()->index(0, 0));
-            grid->deleteCurrentRow();
+            deleteRowByKey(grid, 1);
+            deleteRowByKey(grid, 0);
+            left = drawnColumn(grid, 0);
             // After a refused delete a rename still reaches the rows.
             rename(grid, 1, "Thistles");
         }, boxes, 1);
+        QCOMPARE(left, (QStringList{"Used", "Weeds", ""}));
         QCOMPARE(boxes.texts().value(1), kind.inUse);
         QCOMPARE(types(kind), (QStringList{"Thistles", "Used"}));
         QCOMPARE(uses(kind), (QStringList{"Thistles", "Used"}));
+    }
+
+    // A change that did not go through leaves no flag behind: the next rename
+    // is carried into the rows as any other.
+    void aRenameAfterAnUnfinishedChangeIsCarried_data()
+    {
+        QTest::addColumn<bool>("objects");
+        QTest::addColumn<bool>("refusedDelete");
+        QTest::addColumn<int>("messages");
+        QTest::newRow("observation types, a new row dropped") << false << false << 0;
+        QTest::newRow("object types, a new row dropped") << true << false << 0;
+        QTest::newRow("observation types, a delete refused by the database") << false << true << 1;
+        QTest::newRow("object types, a delete refused by the database") << true << true << 1;
+    }
+
+    void aRenameAfterAnUnfinishedChangeIsCarried()
+    {
+        QFETCH(bool, objects);
+        QFETCH(bool, refusedDelete);
+        QFETCH(int, messages);
+        const Kind &kind = objects ? Objects : Observations;
+        MainWindowFixture f;
+        f.open();
+        DB.insert(kind.typeTable, {"TypeName"}, {"Rain"});
+        DB.insert(kind.typeTable, {"TypeName"}, {"Spare"});
+        addUse(kind, "Rain");
+        DB.execute(QString("CREATE TRIGGER KeepTypes BEFORE DELETE ON %1 BEGIN SELECT RAISE(ABORT, 'locked'); END")
+                       .arg(kind.typeTable));
+        ModalBoxes boxes;
+        QStringList left;
+        inList(f, kind, [&](BoundGrid *grid) {
+            if (refusedDelete) {
+                deleteRowByKey(grid, 1);
+            } else {
+                typeInCell(grid, 2, 0, "Hail");
+                deleteRowByKey(grid, 2);
+            }
+            left = drawnColumn(grid, 0);
+            rename(grid, 0, "Rainfall");
+        }, boxes, messages);
+        // One message for a refused delete, beside the list's own caption.
+        const QString caption = boxes.texts().value(0);
+        QCOMPARE(boxes.texts().size() - boxes.texts().count(caption), messages);
+        QCOMPARE(left, (QStringList{"Rain", "Spare", ""}));
+        QCOMPARE(types(kind), (QStringList{"Rainfall", "Spare"}));
+        QCOMPARE(uses(kind), QStringList{"Rainfall"});
     }
 };
 

@@ -1,13 +1,37 @@
+#include "OnScreen.h"
 #include "ReportsFixture.h"
 #include "TestRegistry.h"
 
 #include "reports/frmReport.h"
 #include "startup/SettingsStore.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <memory>
+
+namespace {
+
+// The dialog shown, active, over a season that starts on that date.
+struct ShownDialog
+{
+    ReportsFolder folder;
+    std::unique_ptr<frmReport> dialog;
+
+    explicit ShownDialog(const QString &seasonStart)
+    {
+        SaveDBSetting("Setting", "StartDateSeason", seasonStart);
+        dialog = std::make_unique<frmReport>(nullptr);
+        dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+        dialog->show();
+        if (!QTest::qWaitForWindowActive(dialog.get()))
+            qFatal("the report dialog did not become active");
+    }
+};
+
+} // namespace
 
 class ReportDialogTest : public QObject
 {
@@ -19,6 +43,9 @@ private:
     {
         return dialog->findChild<QDateEdit *>("DTPicker" + QString::number(n));
     }
+    // Where a picker draws its date text, and its calendar button.
+    static QPoint dateText(QDateEdit *picker) { return QPoint(10, picker->height() / 2); }
+    static QPoint calendarButton(QDateEdit *picker) { return QPoint(picker->width() - 5, picker->height() / 2); }
 
 private slots:
     void theRangeTypes_data()
@@ -40,15 +67,13 @@ private slots:
         QFETCH(int, choice);
         QFETCH(QDate, start);
         QFETCH(QDate, end);
-        ReportsFolder folder;
-        SaveDBSetting("Setting", "StartDateSeason", seasonStart);
-        frmReport dialog(nullptr);
-        dialog.setAttribute(Qt::WA_DeleteOnClose, false);
-        dialog.show();
+        ShownDialog shown(seasonStart);
+        frmReport &dialog = *shown.dialog;
         QCOMPARE(rangeType(&dialog)->currentText(), QString("Season To Date"));
-        rangeType(&dialog)->setCurrentIndex(choice);
-        QCOMPARE(picker(&dialog, 1)->date(), start);
-        QCOMPARE(picker(&dialog, 2)->date(), end);
+        pickEntry(rangeType(&dialog), rangeType(&dialog)->itemText(choice));
+        QCOMPARE(rangeType(&dialog)->currentIndex(), choice);
+        QCOMPARE(picker(&dialog, 1)->text(), start.toString("M/d/yyyy"));
+        QCOMPARE(picker(&dialog, 2)->text(), end.toString("M/d/yyyy"));
     }
 
     void theControlsAtTheirPlaces()
@@ -67,19 +92,48 @@ private slots:
         QCOMPARE(entries, QStringList({"Season To Date", "Last Season", "Custom"}));
     }
 
-    void aClickOnAPickerSwitchesToCustomAndKeepsThePickedDates()
+    void handlingAPickerSwitchesToCustom_data()
     {
-        ReportsFolder folder;
-        SaveDBSetting("Setting", "StartDateSeason", "4/1/2026");
-        frmReport dialog(nullptr);
-        dialog.setAttribute(Qt::WA_DeleteOnClose, false);
-        dialog.show();
-        QTest::mouseClick(picker(&dialog, 1), Qt::LeftButton, {}, QPoint(25, 10));
+        QTest::addColumn<int>("n");
+        QTest::addColumn<QString>("how");
+        QTest::newRow("a click on the start's date text") << 1 << "text";
+        QTest::newRow("a click on the end's date text") << 2 << "text";
+        QTest::newRow("a click on the start's calendar button") << 1 << "button";
+        QTest::newRow("a key in the end, tabbed into") << 2 << "key";
+    }
+
+    void handlingAPickerSwitchesToCustom()
+    {
+        QFETCH(int, n);
+        QFETCH(QString, how);
+        ShownDialog shown("4/1/2026");
+        frmReport &dialog = *shown.dialog;
+        pickEntry(rangeType(&dialog), "Last Season");
+        QDateEdit *handled = picker(&dialog, n);
+        if (how == "text") {
+            clickAt(handled, dateText(handled));
+        } else if (how == "button") {
+            clickAt(handled, calendarButton(handled));
+            QTRY_VERIFY(QApplication::activePopupWidget());
+            QApplication::activePopupWidget()->close();
+        } else {
+            handled->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_1);
+        }
         QCOMPARE(rangeType(&dialog)->currentText(), QString("Custom"));
-        QCOMPARE(picker(&dialog, 2)->date(), QDate::currentDate());
-        picker(&dialog, 1)->setDate(QDate(2026, 2, 3));
-        QTest::mouseClick(picker(&dialog, 2), Qt::LeftButton, {}, QPoint(25, 10));
-        picker(&dialog, 2)->setDate(QDate(2026, 5, 6));
+        // A click sets the picker to today to pick from; a key typed over the
+        // month of the end, 3/31/2026, keeps the start and changes the end as typed.
+        const QDate today = QDate::currentDate();
+        QCOMPARE(picker(&dialog, 1)->text(), how == "key" ? QString("4/1/2025") : today.toString("M/d/yyyy"));
+        QCOMPARE(handled->text(), how == "key" ? QString("1/31/2026") : today.toString("M/d/yyyy"));
+    }
+
+    void theTypedCustomDatesAreRun()
+    {
+        ShownDialog shown("4/1/2026");
+        frmReport &dialog = *shown.dialog;
+        typeDate(picker(&dialog, 1), QDate(2026, 2, 3));
+        typeDate(picker(&dialog, 2), QDate(2026, 5, 6));
         QCOMPARE(rangeType(&dialog)->currentText(), QString("Custom"));
         QCOMPARE(picker(&dialog, 1)->date(), QDate(2026, 2, 3));
         QCOMPARE(picker(&dialog, 2)->date(), QDate(2026, 5, 6));
@@ -97,6 +151,7 @@ private slots:
         dialog.setAttribute(Qt::WA_DeleteOnClose, false);
         dialog.show();
         rangeType(&dialog)->setFocus();
+        QVERIFY(usable(rangeType(&dialog)));
         for (Qt::Key key : {Qt::Key_Down, Qt::Key_End, Qt::Key_C, Qt::Key_L, Qt::Key_PageDown})
             QTest::keyClick(rangeType(&dialog), key);
         QTest::keyClicks(rangeType(&dialog), "Custom");

@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 #include "ModalBoxes.h"
+#include "OnScreen.h"
 #include "ReportsFixture.h"
 #include "TestRegistry.h"
 
@@ -115,7 +116,8 @@ private slots:
         for (int run = 0; run < 2; ++run) {
             ModalBoxes boxes;
             boxes.handle([](QWidget *dialog) {
-                dialog->findChild<QDateEdit *>("DTPicker2")->setDate(QDate(2026, 3, 31));
+                typeDate(dialog->findChild<QDateEdit *>("DTPicker1"), QDate(2026, 3, 1));
+                typeDate(dialog->findChild<QDateEdit *>("DTPicker2"), QDate(2026, 3, 31));
                 pressRun(dialog);
             });
             runFromMenu(f, "mnuReportSummary");

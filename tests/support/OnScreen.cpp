@@ -1,0 +1,177 @@
+#include "OnScreen.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QPointer>
+#include <QTableView>
+#include <QTest>
+
+namespace {
+
+int firstShownColumn(const QAbstractItemView *view)
+{
+    const auto *table = qobject_cast<const QTableView *>(view);
+    for (int column = 0; column < view->model()->columnCount(); ++column)
+        if (!table || !table->isColumnHidden(column))
+            return column;
+    return 0;
+}
+
+QWidget *openEditor(QAbstractItemView *view, const QModelIndex &cell)
+{
+    if (QWidget *editor = view->indexWidget(cell))
+        return editor;
+    QWidget *focus = QApplication::focusWidget();
+    return focus && focus->parentWidget() == view->viewport() ? focus : nullptr;
+}
+
+} // namespace
+
+bool drawsCell(const QAbstractItemView *view, int row, int column)
+{
+    if (!view->isVisible())
+        return false;
+    const QModelIndex cell = view->model()->index(row, column);
+    const QRect rect = view->visualRect(cell);
+    return cell.isValid() && !rect.isEmpty() && view->viewport()->rect().intersects(rect);
+}
+
+bool drawsRow(const QAbstractItemView *view, int row)
+{
+    return drawsCell(view, row, firstShownColumn(view));
+}
+
+int drawnRows(const QAbstractItemView *view)
+{
+    int drawn = 0;
+    for (int row = 0; row < view->model()->rowCount(); ++row)
+        drawn += drawsRow(view, row) ? 1 : 0;
+    return drawn;
+}
+
+QString shownText(const QAbstractItemView *view, int row, int column)
+{
+    if (!drawsCell(view, row, column))
+        return {};
+    return view->model()->index(row, column).data(Qt::DisplayRole).toString();
+}
+
+QStringList drawnColumn(const QAbstractItemView *view, int column)
+{
+    QStringList texts;
+    for (int row = 0; row < view->model()->rowCount(); ++row)
+        if (drawsRow(view, row))
+            texts << view->model()->index(row, column).data().toString();
+    return texts;
+}
+
+bool usable(const QWidget *control)
+{
+    return control && control->isVisible() && control->isEnabled();
+}
+
+bool clickControl(QWidget *control)
+{
+    if (!usable(control))
+        return false;
+    QTest::mouseClick(control, Qt::LeftButton);
+    return true;
+}
+
+bool clickCell(QAbstractItemView *view, int row, int column)
+{
+    const QModelIndex cell = view->model()->index(row, column);
+    view->scrollTo(cell);
+    if (!drawsCell(view, row, column))
+        return false;
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
+    return view->currentIndex() == cell;
+}
+
+bool typeInCell(QAbstractItemView *view, int row, int column, const QString &text)
+{
+    if (!clickCell(view, row, column))
+        return false;
+    const QModelIndex cell = view->model()->index(row, column);
+    if (!view->indexWidget(cell))
+        QTest::keyClick(view, Qt::Key_F2);
+    QWidget *editor = openEditor(view, cell);
+    if (!editor)
+        return false;
+    replaceText(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The editor hands its text over and closes once the key has been handled.
+    const QPointer<QWidget> open(editor);
+    return QTest::qWaitFor([open] { return !open || !open->isVisible(); });
+}
+
+bool deleteRowByKey(QAbstractItemView *view, int row)
+{
+    if (!clickCell(view, row, firstShownColumn(view)))
+        return false;
+    QTest::keyClick(view, Qt::Key_Delete);
+    return true;
+}
+
+void typeText(QWidget *control, const QString &text)
+{
+    for (const QChar c : text) {
+        if (c == '\n')
+            QTest::keyClick(control, Qt::Key_Return);
+        else if (c.unicode() > 32 && c.unicode() < 127)
+            QTest::keyClick(control, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, control, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+void replaceText(QWidget *control, const QString &text)
+{
+    QTest::keyClick(control, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(control, Qt::Key_Delete);
+    typeText(control, text);
+}
+
+QStringList shownEntries(QComboBox *list)
+{
+    list->showPopup();
+    const QStringList entries = drawnColumn(list->view(), list->modelColumn());
+    list->hidePopup();
+    return entries;
+}
+
+void clickAt(QWidget *widget, QPoint at, Qt::MouseButton button)
+{
+    QWidget *target = widget->childAt(at);
+    if (!target)
+        target = widget;
+    QTest::mouseClick(target, button, {}, target->mapFrom(widget, at));
+}
+
+void pickEntry(QComboBox *list, const QString &text)
+{
+    const int position = list->findText(text);
+    if (position < 0)
+        qFatal("the list holds no entry %s", qPrintable(text));
+    list->showPopup();
+    QAbstractItemView *entries = list->view();
+    const QModelIndex entry = entries->model()->index(position, list->modelColumn());
+    entries->scrollTo(entry);
+    QTest::mouseClick(entries->viewport(), Qt::LeftButton, {}, entries->visualRect(entry).center());
+}
+
+void typeDate(QDateTimeEdit *picker, QDate date)
+{
+    clickAt(picker, QPoint(5, picker->height() / 2));
+    QWidget *focus = QApplication::focusWidget();
+    if (focus != picker && (!focus || focus->parentWidget() != picker))
+        qFatal("the picker took no focus");
+    // Tab and back select the first section whole, as typing over it needs; a
+    // section typed to its full width hands over to the next one.
+    QTest::keyClick(focus, Qt::Key_Home);
+    QTest::keyClick(focus, Qt::Key_Tab);
+    QTest::keyClick(focus, Qt::Key_Backtab);
+    QTest::keyClicks(focus, date.toString("MMddyyyy"));
+}
