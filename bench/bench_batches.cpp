@@ -1,6 +1,6 @@
 // Taking 1,000 head out of a pasture's 1,000 open batches of one head each,
 // oldest first, against the same reads and updates run straight through
-// SQLite's C API on the same file. Each run is rolled back, so every run
+// SQLite's C API on the same file, each statement prepared once. Each run is rolled back, so every run
 // starts from the same batches.
 #include "records/Batches.h"
 #include "startup/Globals.h"
@@ -75,14 +75,15 @@ void RawTakeOut(benchmark::State &state)
         while (sqlite3_step(open) == SQLITE_ROW)
             keys.push_back(sqlite3_column_int64(open, 0));
         sqlite3_finalize(open);
+        sqlite3_stmt *update = nullptr;
+        sqlite3_prepare_v2(Raw, "UPDATE tblMovement SET DateOut = ? WHERE [Index] = ?", -1, &update, nullptr);
         for (qint64 key : keys) {
-            sqlite3_stmt *update = nullptr;
-            sqlite3_prepare_v2(Raw, "UPDATE tblMovement SET DateOut = ? WHERE [Index] = ?", -1, &update, nullptr);
             sqlite3_bind_text(update, 1, out.c_str(), -1, SQLITE_STATIC);
             sqlite3_bind_int64(update, 2, key);
             sqlite3_step(update);
-            sqlite3_finalize(update);
+            sqlite3_reset(update);
         }
+        sqlite3_finalize(update);
         exec("ROLLBACK");
     }
 }
@@ -95,6 +96,6 @@ BENCHMARK(TakeOut)->Unit(benchmark::kMillisecond)->UseRealTime();
 int main(int argc, char *argv[])
 {
     RatioReporter reporter({{"TakeOut", "TakeOutAnimals of 1,000 head", "RawTakeOut",
-                             "the same reads and updates through SQLite's C API"}});
+                             "the same reads and updates through SQLite's C API", 1.3}});
     return runOnFreshDatabase(argc, argv, Raw, fill, reporter);
 }

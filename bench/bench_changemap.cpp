@@ -5,6 +5,7 @@
 #include "platform/Database.h"
 #include "platform/Fonts.h"
 
+#include "Photo.h"
 #include "RatioReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -14,7 +15,6 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 
@@ -27,28 +27,11 @@ constexpr int Hotspots = 50;
 QString PhotoPath;
 frmMain *Window = nullptr;
 
-// Fields and hedges: blocks of varied colour with fine noise, so the JPEG
-// carries about as much detail as an aerial photograph.
-void writePhoto(const QString &path)
-{
-    QImage photo(PhotoWidth, PhotoHeight, QImage::Format_RGB32);
-    QRandomGenerator random(7);
-    for (int y = 0; y < PhotoHeight; ++y) {
-        auto *line = reinterpret_cast<QRgb *>(photo.scanLine(y));
-        for (int x = 0; x < PhotoWidth; ++x) {
-            const int field = (x / 250 + y / 200) % 5;
-            const int grain = int(random.bounded(40));
-            line[x] = qRgb(60 + field * 20 + grain, 100 + field * 10 + grain, 40 + grain);
-        }
-    }
-    photo.save(path, "JPG", 85);
-}
-
 void addMap(const QString &folder)
 {
     const qint64 map = DB.insert("tblMap", {"MapName", "Image"}, {"Home", "Map1.jpg"});
     PhotoPath = QDir(folder).filePath("maps/Map1.jpg");
-    writePhoto(PhotoPath);
+    writePhoto(PhotoPath, PhotoWidth, PhotoHeight);
     for (int i = 0; i < Hotspots; ++i) {
         const int x = (i % 10) * 390 * 15, y = (i / 10) * 590 * 15;
         DB.insert("tblPasture", {"MapIndex", "BoxIndex", "BoxName", "BoxColor", "BoxFontSize", "X1", "Y1", "X2", "Y2"},

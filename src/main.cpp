@@ -9,7 +9,7 @@
 
 int main(int argc, char *argv[])
 {
-    registerMovieScheme();
+    prepareMoviePlayer();
     QApplication app(argc, argv);
     QApplication::setApplicationName("Verdanta");
     installDesignFonts();

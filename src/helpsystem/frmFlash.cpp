@@ -1,5 +1,6 @@
 #include "helpsystem/frmFlash.h"
 
+#include "platform/Dialogs.h"
 #include "platform/MoviePlayer.h"
 #include "platform/Pointer.h"
 #include "platform/ProgramFolder.h"
@@ -42,6 +43,10 @@ bool frmFlash::event(QEvent *event)
 
 void showHelpMovie(QWidget *parent, const QString &movie)
 {
+    if (const QString failure = loadMoviePlayer(); !failure.isEmpty()) {
+        MsgBox(parent, failure, QMessageBox::Ok, QMessageBox::Warning);
+        return;
+    }
     frmFlash flash(parent);
     flash.ShockwaveFlash1->setMovie(programPath("help/" + movie));
     flash.exec();

@@ -19,5 +19,6 @@ protected:
     bool event(QEvent *event) override;
 };
 
-// Plays a movie of the help folder in a new movie window and waits until it is closed.
+// Plays a movie of the help folder in a new movie window and waits until it is
+// closed. When the player module cannot be loaded, its message shows instead.
 void showHelpMovie(QWidget *parent, const QString &movie);

@@ -13,6 +13,8 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <sqlite3.h>
+
 const DatabaseKind MainDatabaseKind{.applicationId = 1450337390, .tables = {}};
 
 namespace {
@@ -45,6 +47,14 @@ EngineError toEngineError(const QSqlError &error)
     return {ErrorNumber::EngineGeneral, text};
 }
 
+// The engine's last failure on a connection, told as Qt SQL tells it.
+EngineError engineErrorOf(sqlite3 *connection)
+{
+    const QString text = QString::fromUtf8(sqlite3_errmsg(connection));
+    return toEngineError(QSqlError(text, text, QSqlError::StatementError,
+                                   QString::number(sqlite3_extended_errcode(connection))));
+}
+
 QSqlQuery prepared(const QString &connection, const QString &sql, const QVariantList &params)
 {
     QSqlQuery q(QSqlDatabase::database(connection, false));
@@ -56,6 +66,23 @@ QSqlQuery prepared(const QString &connection, const QString &sql, const QVariant
     if (!q.exec())
         throw toEngineError(q.lastError());
     return q;
+}
+
+Rows readRows(QSqlQuery &q)
+{
+    const QSqlRecord record = q.record();
+    QStringList names;
+    for (int i = 0; i < record.count(); ++i)
+        names << record.fieldName(i);
+    Rows rows;
+    while (q.next()) {
+        QVariantList values;
+        values.reserve(record.count());
+        for (int i = 0; i < record.count(); ++i)
+            values << q.value(i);
+        rows << Row(names, values);
+    }
+    return rows;
 }
 
 QStringList splitScript(const QString &script)
@@ -200,18 +227,7 @@ Rows Database::query(const QString &sql, const QVariantList &params) const
     if (!isOpen())
         throw EngineError(ErrorNumber::EngineGeneral, "Object invalid or no longer set.");
     QSqlQuery q = prepared(m_connection, sql, params);
-    const QSqlRecord record = q.record();
-    QStringList names;
-    for (int i = 0; i < record.count(); ++i)
-        names << record.fieldName(i);
-    Rows rows;
-    while (q.next()) {
-        QVariantList values;
-        for (int i = 0; i < record.count(); ++i)
-            values << q.value(i);
-        rows << Row(names, values);
-    }
-    return rows;
+    return readRows(q);
 }
 
 Row Database::first(const QString &sql, const QVariantList &params) const
@@ -241,6 +257,22 @@ qint64 Database::insert(const QString &table, const QStringList &fields, const Q
     return q.lastInsertId().toLongLong();
 }
 
+Statement Database::prepare(const QString &sql) const
+{
+    if (!isOpen())
+        throw EngineError(ErrorNumber::EngineGeneral, "Object invalid or no longer set.");
+    // The SQLite driver hands out its connection as a "sqlite3*".
+    const QVariant handle = QSqlDatabase::database(m_connection, false).driver()->handle();
+    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        throw EngineError(ErrorNumber::EngineGeneral, "Object invalid or no longer set.");
+    sqlite3 *connection = *static_cast<sqlite3 *const *>(handle.constData());
+    sqlite3_stmt *statement = nullptr;
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(connection, text.constData(), int(text.size()), &statement, nullptr) != SQLITE_OK)
+        throw engineErrorOf(connection);
+    return Statement(statement);
+}
+
 void Database::beginTransaction() const { execute("BEGIN IMMEDIATE"); }
 void Database::commit() const { execute("COMMIT"); }
 void Database::rollback() const { execute("ROLLBACK"); }
@@ -260,6 +292,111 @@ void Transaction::commit()
 {
     m_db.commit();
     m_done = true;
+}
+
+Statement::Statement(Statement &&other) noexcept : m_statement(std::exchange(other.m_statement, nullptr)) {}
+
+Statement &Statement::operator=(Statement &&other) noexcept
+{
+    if (this != &other) {
+        sqlite3_finalize(m_statement);
+        m_statement = std::exchange(other.m_statement, nullptr);
+    }
+    return *this;
+}
+
+Statement::~Statement() { sqlite3_finalize(m_statement); }
+
+void Statement::bind(const QVariantList &params)
+{
+    sqlite3_reset(m_statement);
+    for (int i = 0; i < params.size(); ++i) {
+        const QVariant &value = params[i];
+        int result = SQLITE_OK;
+        switch (value.isNull() ? QMetaType::UnknownType : value.typeId()) {
+        case QMetaType::UnknownType:
+            result = sqlite3_bind_null(m_statement, i + 1);
+            break;
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+            result = sqlite3_bind_int64(m_statement, i + 1, value.toLongLong());
+            break;
+        case QMetaType::Double:
+            result = sqlite3_bind_double(m_statement, i + 1, value.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray bytes = value.toByteArray();
+            result = sqlite3_bind_blob64(m_statement, i + 1, bytes.constData(), sqlite3_uint64(bytes.size()),
+                                         SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QByteArray text = value.toString().toUtf8();
+            result = sqlite3_bind_text64(m_statement, i + 1, text.constData(), sqlite3_uint64(text.size()),
+                                         SQLITE_TRANSIENT, SQLITE_UTF8);
+        }
+        }
+        if (result != SQLITE_OK)
+            throw engineErrorOf(sqlite3_db_handle(m_statement));
+    }
+}
+
+bool Statement::step()
+{
+    const int result = sqlite3_step(m_statement);
+    if (result == SQLITE_ROW)
+        return true;
+    if (result == SQLITE_DONE)
+        return false;
+    const EngineError error = engineErrorOf(sqlite3_db_handle(m_statement));
+    sqlite3_reset(m_statement);
+    throw error;
+}
+
+Rows Statement::query(const QVariantList &params)
+{
+    bind(params);
+    const int columns = sqlite3_column_count(m_statement);
+    QStringList names;
+    for (int i = 0; i < columns; ++i)
+        names << QString::fromUtf8(sqlite3_column_name(m_statement, i));
+    Rows rows;
+    while (step()) {
+        QVariantList values;
+        values.reserve(columns);
+        for (int i = 0; i < columns; ++i) {
+            switch (sqlite3_column_type(m_statement, i)) {
+            case SQLITE_INTEGER:
+                values << QVariant(qlonglong(sqlite3_column_int64(m_statement, i)));
+                break;
+            case SQLITE_FLOAT:
+                values << QVariant(sqlite3_column_double(m_statement, i));
+                break;
+            case SQLITE_BLOB:
+                values << QVariant(QByteArray(static_cast<const char *>(sqlite3_column_blob(m_statement, i)),
+                                              sqlite3_column_bytes(m_statement, i)));
+                break;
+            case SQLITE_NULL:
+                values << QVariant();
+                break;
+            default:
+                values << QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_statement, i)),
+                                                     sqlite3_column_bytes(m_statement, i)));
+            }
+        }
+        rows << Row(names, values);
+    }
+    return rows;
+}
+
+int Statement::execute(const QVariantList &params)
+{
+    bind(params);
+    step();
+    return sqlite3_changes(sqlite3_db_handle(m_statement));
 }
 
 QString toDbDateTime(const QDateTime &value)

@@ -9,6 +9,10 @@
 #include <QStringList>
 #include <QDateTime>
 
+#include <memory>
+
+struct sqlite3_stmt;
+class Statement;
 // One row of a query, with its fields in the query's order; a field that is
 // not there reads as Null like an empty one would, so callers stay simple.
 class Row
@@ -77,6 +81,8 @@ public:
     int execute(const QString &sql, const QVariantList &params = {}) const;
     // Adds one row of the given fields and gives its new key.
     qint64 insert(const QString &table, const QStringList &fields, const QVariantList &values) const;
+    // Prepares a statement once, to be run many times with new values.
+    Statement prepare(const QString &sql) const;
 
     void beginTransaction() const;
     void commit() const;
@@ -100,6 +106,32 @@ public:
 private:
     const Database &m_db;
     bool m_done = false;
+};
+
+// A statement of one connection, prepared once and run row after row with the
+// values bound anew each time: an operation that repeats the same SQL pays for
+// preparing it once. It runs on the engine's own statement of the connection,
+// inside the connection's transaction. It must not outlive its connection.
+class Statement
+{
+public:
+    Statement(Statement &&other) noexcept;
+    Statement &operator=(Statement &&other) noexcept;
+    ~Statement();
+
+    // Runs the statement with the values bound in order and gives its rows.
+    Rows query(const QVariantList &params = {});
+    // Runs an INSERT, UPDATE or DELETE and gives the number of rows it changed.
+    int execute(const QVariantList &params = {});
+
+private:
+    friend class Database;
+    explicit Statement(sqlite3_stmt *statement) : m_statement(statement) {}
+    void bind(const QVariantList &params);
+    // Steps once; gives whether a row came.
+    bool step();
+
+    sqlite3_stmt *m_statement = nullptr;
 };
 
 // Dates are stored as ISO-8601 text so that SQL compares and orders them.

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibrary>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -18,15 +19,44 @@ namespace {
 constexpr int NotLoggedIn = 91;
 constexpr int LocalFile = 75;
 
-struct CurlGlobal
+// libcurl, with the thirty-odd libraries it needs in turn, is loaded by the
+// first login rather than by every start of the program.
+struct Curl
 {
-    CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
-    ~CurlGlobal() { curl_global_cleanup(); }
+    decltype(&::curl_global_init) global_init = nullptr;
+    decltype(&::curl_global_cleanup) global_cleanup = nullptr;
+    decltype(&::curl_easy_init) easy_init = nullptr;
+    decltype(&::curl_easy_setopt) easy_setopt = nullptr;
+    decltype(&::curl_easy_perform) easy_perform = nullptr;
+    decltype(&::curl_easy_getinfo) easy_getinfo = nullptr;
+    decltype(&::curl_easy_strerror) easy_strerror = nullptr;
+    decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
+    decltype(&::curl_slist_append) slist_append = nullptr;
+    decltype(&::curl_slist_free_all) slist_free_all = nullptr;
+
+    Curl()
+    {
+        QLibrary library("curl", 4);
+        const auto resolve = [&library](auto &function, const char *name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(library.resolve(name));
+            return function != nullptr;
+        };
+        if (!(resolve(global_init, "curl_global_init") && resolve(global_cleanup, "curl_global_cleanup")
+              && resolve(easy_init, "curl_easy_init") && resolve(easy_setopt, "curl_easy_setopt")
+              && resolve(easy_perform, "curl_easy_perform") && resolve(easy_getinfo, "curl_easy_getinfo")
+              && resolve(easy_strerror, "curl_easy_strerror") && resolve(easy_cleanup, "curl_easy_cleanup")
+              && resolve(slist_append, "curl_slist_append") && resolve(slist_free_all, "curl_slist_free_all")))
+            throw EngineError(CURLE_FAILED_INIT, "Login failed: the FTP client could not start (" + library.errorString() + ")");
+        global_init(CURL_GLOBAL_DEFAULT);
+    }
+    ~Curl() { global_cleanup(); }
 };
 
-void ensureGlobal()
+// Loads libcurl at the first call; a failure is thrown, and the next call tries again.
+const Curl &curl()
 {
-    static CurlGlobal global;
+    static const Curl loaded;
+    return loaded;
 }
 
 size_t appendTo(char *data, size_t size, size_t count, void *buffer)
@@ -74,17 +104,14 @@ bool renameOver(const QString &from, const QString &to)
 
 }
 
-FtpClient::FtpClient(Limits limits) : m_limits(limits)
-{
-    ensureGlobal();
-}
+FtpClient::FtpClient(Limits limits) : m_limits(limits) {}
 
 FtpClient::FtpClient() : FtpClient(Limits{}) {}
 
 FtpClient::~FtpClient()
 {
     if (m_curl)
-        curl_easy_cleanup(m_curl);
+        curl().easy_cleanup(m_curl);
 }
 
 QByteArray FtpClient::urlOf(const QString &name) const
@@ -102,13 +129,13 @@ void FtpClient::prepare()
     if (!m_curl)
         throw EngineError(NotLoggedIn, "Not logged in");
     CURL *c = m_curl;
-    curl_easy_setopt(c, CURLOPT_NOBODY, 0L);
-    curl_easy_setopt(c, CURLOPT_UPLOAD, 0L);
-    curl_easy_setopt(c, CURLOPT_DIRLISTONLY, 0L);
-    curl_easy_setopt(c, CURLOPT_POSTQUOTE, nullptr);
-        curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, ignore);
-    curl_easy_setopt(c, CURLOPT_READFUNCTION, nullptr);
-    curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(-1));
+    curl().easy_setopt(c, CURLOPT_NOBODY, 0L);
+    curl().easy_setopt(c, CURLOPT_UPLOAD, 0L);
+    curl().easy_setopt(c, CURLOPT_DIRLISTONLY, 0L);
+    curl().easy_setopt(c, CURLOPT_POSTQUOTE, nullptr);
+        curl().easy_setopt(c, CURLOPT_WRITEFUNCTION, ignore);
+    curl().easy_setopt(c, CURLOPT_READFUNCTION, nullptr);
+    curl().easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(-1));
     m_errorBuffer[0] = 0;
     m_method = 0;
     m_lastBytes = -1;
@@ -116,10 +143,10 @@ void FtpClient::prepare()
 
 void FtpClient::perform(const char *operation)
 {
-    const CURLcode code = curl_easy_perform(m_curl);
+    const CURLcode code = curl().easy_perform(m_curl);
     if (code == CURLE_OK)
         return;
-    QString text = QString::fromUtf8(curl_easy_strerror(code));
+    QString text = QString::fromUtf8(curl().easy_strerror(code));
     if (m_errorBuffer[0])
         text += ": " + QString::fromUtf8(m_errorBuffer).trimmed();
     throw EngineError(int(code), QString("%1 failed: %2").arg(operation, text));
@@ -130,32 +157,32 @@ void FtpClient::Login(const QString &host, const QString &user, const QString &p
     Logout();
     m_host = host;
     m_folder.clear();
-    m_curl = curl_easy_init();
+    m_curl = curl().easy_init();
     if (!m_curl)
         throw EngineError(CURLE_FAILED_INIT, "Login failed: the FTP client could not start");
     CURL *c = m_curl;
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, m_errorBuffer);
+    curl().easy_setopt(c, CURLOPT_ERRORBUFFER, m_errorBuffer);
     // The account goes to libcurl as options only: never into a URL or a message.
-    curl_easy_setopt(c, CURLOPT_USERNAME, user.toUtf8().constData());
-    curl_easy_setopt(c, CURLOPT_PASSWORD, password.toUtf8().constData());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp");
-    curl_easy_setopt(c, CURLOPT_USE_SSL, long(plainFtpAllowed(host) ? CURLUSESSL_NONE : CURLUSESSL_ALL));
+    curl().easy_setopt(c, CURLOPT_USERNAME, user.toUtf8().constData());
+    curl().easy_setopt(c, CURLOPT_PASSWORD, password.toUtf8().constData());
+    curl().easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp");
+    curl().easy_setopt(c, CURLOPT_USE_SSL, long(plainFtpAllowed(host) ? CURLUSESSL_NONE : CURLUSESSL_ALL));
     const QString caFile = InstallConfig::value("Transfer/CAFile");
     if (!caFile.isEmpty())
-        curl_easy_setopt(c, CURLOPT_CAINFO, QFile::encodeName(caFile).constData());
-    curl_easy_setopt(c, CURLOPT_TRANSFERTEXT, 0L);
-    curl_easy_setopt(c, CURLOPT_FTP_CREATE_MISSING_DIRS, long(CURLFTP_CREATE_DIR_NONE));
+        curl().easy_setopt(c, CURLOPT_CAINFO, QFile::encodeName(caFile).constData());
+    curl().easy_setopt(c, CURLOPT_TRANSFERTEXT, 0L);
+    curl().easy_setopt(c, CURLOPT_FTP_CREATE_MISSING_DIRS, long(CURLFTP_CREATE_DIR_NONE));
     // A dead or stalled server ends the operation instead of freezing the window.
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, m_limits.connect);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, m_limits.stall);
-    curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, m_limits.reply);
-    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
-    curl_easy_setopt(c, CURLOPT_XFERINFODATA, this);
+    curl().easy_setopt(c, CURLOPT_CONNECTTIMEOUT, m_limits.connect);
+    curl().easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl().easy_setopt(c, CURLOPT_LOW_SPEED_TIME, m_limits.stall);
+    curl().easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, m_limits.reply);
+    curl().easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl().easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl().easy_setopt(c, CURLOPT_XFERINFODATA, this);
     prepare();
-    curl_easy_setopt(c, CURLOPT_URL, urlOf(QString()).constData());
-    curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+    curl().easy_setopt(c, CURLOPT_URL, urlOf(QString()).constData());
+    curl().easy_setopt(c, CURLOPT_NOBODY, 1L);
     try {
         perform("Login");
     } catch (...) {
@@ -169,8 +196,8 @@ void FtpClient::setRemoteFolder(const QString &folder)
     prepare();
     const QString before = m_folder;
     m_folder = folder;
-    curl_easy_setopt(m_curl, CURLOPT_URL, urlOf(QString()).constData());
-    curl_easy_setopt(m_curl, CURLOPT_NOBODY, 1L);
+    curl().easy_setopt(m_curl, CURLOPT_URL, urlOf(QString()).constData());
+    curl().easy_setopt(m_curl, CURLOPT_NOBODY, 1L);
     try {
         perform("Remote folder");
     } catch (...) {
@@ -189,10 +216,10 @@ void FtpClient::List(const QString &arguments)
 {
     prepare();
     QByteArray received;
-    curl_easy_setopt(m_curl, CURLOPT_URL, urlOf(QString()).constData());
-    curl_easy_setopt(m_curl, CURLOPT_DIRLISTONLY, 1L);
-    curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, appendTo);
-    curl_easy_setopt(m_curl, CURLOPT_WRITEDATA, &received);
+    curl().easy_setopt(m_curl, CURLOPT_URL, urlOf(QString()).constData());
+    curl().easy_setopt(m_curl, CURLOPT_DIRLISTONLY, 1L);
+    curl().easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, appendTo);
+    curl().easy_setopt(m_curl, CURLOPT_WRITEDATA, &received);
     perform("List");
 
     bool reverse = false;
@@ -228,11 +255,11 @@ void FtpClient::Store(const QString &remoteName, const QString &localPath)
     const QString partName = remoteName + ".part";
     try {
         prepare();
-        curl_easy_setopt(m_curl, CURLOPT_URL, urlOf(partName).constData());
-        curl_easy_setopt(m_curl, CURLOPT_UPLOAD, 1L);
-        curl_easy_setopt(m_curl, CURLOPT_READFUNCTION, readFrom);
-        curl_easy_setopt(m_curl, CURLOPT_READDATA, &file);
-        curl_easy_setopt(m_curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
+        curl().easy_setopt(m_curl, CURLOPT_URL, urlOf(partName).constData());
+        curl().easy_setopt(m_curl, CURLOPT_UPLOAD, 1L);
+        curl().easy_setopt(m_curl, CURLOPT_READFUNCTION, readFrom);
+        curl().easy_setopt(m_curl, CURLOPT_READDATA, &file);
+        curl().easy_setopt(m_curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
         m_method = MethodStore;
         perform("Store");
         // A server that loses the data connection may still call the upload
@@ -252,11 +279,11 @@ void FtpClient::Store(const QString &remoteName, const QString &localPath)
 qint64 FtpClient::remoteSize(const QString &name)
 {
     prepare();
-    curl_easy_setopt(m_curl, CURLOPT_URL, urlOf(name).constData());
-    curl_easy_setopt(m_curl, CURLOPT_NOBODY, 1L);
+    curl().easy_setopt(m_curl, CURLOPT_URL, urlOf(name).constData());
+    curl().easy_setopt(m_curl, CURLOPT_NOBODY, 1L);
     perform("Store");
     curl_off_t size = -1;
-    curl_easy_getinfo(m_curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size);
+    curl().easy_getinfo(m_curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size);
     return qint64(size);
 }
 
@@ -265,20 +292,20 @@ void FtpClient::quote(const QStringList &commands, const char *operation)
     prepare();
     curl_slist *list = nullptr;
     for (const QString &command : commands)
-        list = curl_slist_append(list, command.toUtf8().constData());
-    curl_easy_setopt(m_curl, CURLOPT_URL, urlOf(QString()).constData());
-    curl_easy_setopt(m_curl, CURLOPT_NOBODY, 1L);
+        list = curl().slist_append(list, command.toUtf8().constData());
+    curl().easy_setopt(m_curl, CURLOPT_URL, urlOf(QString()).constData());
+    curl().easy_setopt(m_curl, CURLOPT_NOBODY, 1L);
     // After the folder is entered: a connection made anew starts in the login folder.
-    curl_easy_setopt(m_curl, CURLOPT_POSTQUOTE, list);
+    curl().easy_setopt(m_curl, CURLOPT_POSTQUOTE, list);
     try {
         perform(operation);
     } catch (...) {
-        curl_easy_setopt(m_curl, CURLOPT_POSTQUOTE, nullptr);
-        curl_slist_free_all(list);
+        curl().easy_setopt(m_curl, CURLOPT_POSTQUOTE, nullptr);
+        curl().slist_free_all(list);
         throw;
     }
-    curl_easy_setopt(m_curl, CURLOPT_POSTQUOTE, nullptr);
-    curl_slist_free_all(list);
+    curl().easy_setopt(m_curl, CURLOPT_POSTQUOTE, nullptr);
+    curl().slist_free_all(list);
 }
 
 // A half-sent file is not left on the server; when even that fails, the
@@ -300,9 +327,9 @@ void FtpClient::Retrieve(const QString &remoteName, const QString &localPath)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw EngineError(LocalFile, "Path/File access error: " + target.fileName());
     prepare();
-    curl_easy_setopt(m_curl, CURLOPT_URL, urlOf(remoteName).constData());
-    curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, writeTo);
-    curl_easy_setopt(m_curl, CURLOPT_WRITEDATA, &file);
+    curl().easy_setopt(m_curl, CURLOPT_URL, urlOf(remoteName).constData());
+    curl().easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, writeTo);
+    curl().easy_setopt(m_curl, CURLOPT_WRITEDATA, &file);
     m_method = MethodRetrieve;
     try {
         perform("Retrieve");
@@ -319,7 +346,7 @@ void FtpClient::Retrieve(const QString &remoteName, const QString &localPath)
 void FtpClient::Logout()
 {
     if (m_curl) {
-        curl_easy_cleanup(m_curl);
+        curl().easy_cleanup(m_curl);
         m_curl = nullptr;
     }
 }

@@ -1,25 +1,38 @@
 #pragma once
 
 #include <QString>
-#include <QWebEngineView>
+#include <QWidget>
 
-// The Flash player of the help movies: Ruffle in a web view, its files and the
-// movie served by the program itself under the "verdanta" scheme, so nothing
-// is fetched from outside. Each movie plays once.
-class MoviePlayer : public QWebEngineView
+class QVBoxLayout;
+
+// The Flash player control of the movie window. The player itself lives in a
+// module of its own in the program folder (Ruffle in a web view), loaded the
+// first time a movie is to play.
+class MoviePlayer : public QWidget
 {
     Q_OBJECT
 public:
     explicit MoviePlayer(QWidget *parent);
 
-    // Plays the movie file at that path; a missing or unreadable file leaves the player empty.
+    // Plays the movie file at that path once; a missing or unreadable file
+    // leaves the player empty, and so does a module that cannot be loaded
+    // (loadMoviePlayer tells why).
     void setMovie(const QString &path);
     QString movie() const { return m_movie; }
 
 private:
     QString m_movie;
+    QVBoxLayout *m_layout;
+    QWidget *m_view = nullptr;
 };
 
-// Must run before the QApplication exists: the web engine learns its schemes at start.
-void registerMovieScheme();
+// The player module's file in the program folder.
+QString moviePlayerModulePath();
 
+// Loads the player module unless it is loaded already. Gives "" when it is
+// there, else the farmer's message, which names the module and why it failed.
+QString loadMoviePlayer();
+
+// Runs before the QApplication exists: the module's web engine shares its
+// OpenGL contexts, which can be asked for only then.
+void prepareMoviePlayer();

@@ -106,23 +106,27 @@ void LoadOpenCounts(UnboundGrid *grid, qint64 pasture, const QDateTime &moment, 
 
 void TakeOutAnimals(qint64 pasture, qint64 animalType, qint64 amount, const QDateTime &out)
 {
-    const Rows open = DB.query("SELECT [Index], [Count], DateIn FROM tblMovement "
-                               "WHERE PastureIndex = ? AND AnimalTypeIndex = ? AND DateOut IS NULL ORDER BY DateIn",
-                               {pasture, animalType});
+    // Prepared once for the whole operation, not once per batch, so that the
+    // rules cost what the engine costs.
+    Statement openBatches = DB.prepare("SELECT [Index], [Count] FROM tblMovement WHERE PastureIndex = ? "
+                                       "AND AnimalTypeIndex = ? AND DateOut IS NULL ORDER BY DateIn");
+    Statement leaveWhole = DB.prepare("UPDATE tblMovement SET DateOut = ? WHERE [Index] = ?");
     const QString dateOut = toDbDateTime(out);
     qint64 left = amount;
-    for (const Row &batch : open) {
+    for (const Row &batch : openBatches.query({pasture, animalType})) {
         if (left == 0)
             break;
-        const qint64 count = batch.value("Count").toLongLong();
-        const qint64 key = batch.value("Index").toLongLong();
+        const qint64 key = batch.value(0).toLongLong();
+        const qint64 count = batch.value(1).toLongLong();
         if (count > left) {
-            DB.insert("tblMovement", {"PastureIndex", "AnimalTypeIndex", "Count", "DateIn"},
-                      {pasture, animalType, count - left, batch.value("DateIn")});
+            // The part that stays lives on under a new key, with the batch's pasture, type and DateIn.
+            DB.execute("INSERT INTO tblMovement (PastureIndex, AnimalTypeIndex, [Count], DateIn) "
+                       "SELECT PastureIndex, AnimalTypeIndex, ?, DateIn FROM tblMovement WHERE [Index] = ?",
+                       {count - left, key});
             DB.execute("UPDATE tblMovement SET [Count] = ?, DateOut = ? WHERE [Index] = ?", {left, dateOut, key});
             left = 0;
         } else {
-            DB.execute("UPDATE tblMovement SET DateOut = ? WHERE [Index] = ?", {dateOut, key});
+            leaveWhole.execute({dateOut, key});
             left -= count;
         }
     }

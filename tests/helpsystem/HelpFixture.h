@@ -2,20 +2,19 @@
 
 #include "MainWindowFixture.h"
 
+#include "SolidMovie.h"
+
 #include <QColor>
 #include <QString>
 
 class QWidget;
 
-// A tiny Flash movie of one solid colour, written from the published format.
-QByteArray solidMovie(QColor background);
-
-// The main window over a program folder whose player is the one the build laid
-// out, with or without help movies.
+// The main window over a program folder whose movie player (the module and
+// Ruffle) is the one the build laid out, with or without help movies.
 class HelpFixture : public MainWindowFixture
 {
 public:
-    HelpFixture();
+    explicit HelpFixture(bool withPlayer = true);
     // Writes a movie of that colour into the help folder and marks the movies installed.
     void addMovie(const QString &name, QColor background);
 };

@@ -226,6 +226,7 @@ private slots:
         QCOMPARE(DB.query("SELECT * FROM [" + table + "]").size(), 1);
     }
 
+    // Each value goes in once through a plain call and once through a statement prepared once.
     void textThatConvertsIsStoredConverted_data()
     {
         QTest::addColumn<QString>("table");
@@ -233,15 +234,20 @@ private slots:
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<QString>("storedType");
         QTest::addColumn<QVariant>("stored");
-        QTest::newRow("whole number") << "tblMovement" << "Count" << QVariant("12") << "integer" << QVariant(12);
-        QTest::newRow("whole number from a whole real")
-            << "tblMovement" << "Count" << QVariant(12.0) << "integer" << QVariant(12);
-        QTest::newRow("real") << "tblAnimal_Type" << "Unit" << QVariant("1.5") << "real" << QVariant(1.5);
-        QTest::newRow("real from a whole number")
-            << "tblAnimal_Type" << "Unit" << QVariant("2") << "real" << QVariant(2.0);
-        QTest::newRow("date and time") << "tblMovement" << "DateIn" << QVariant("2024-02-29 23:59:59") << "text"
-                                       << QVariant("2024-02-29 23:59:59");
-        QTest::newRow("open batch") << "tblMovement" << "DateOut" << QVariant() << "null" << QVariant();
+        QTest::addColumn<bool>("prepared");
+        const auto both = [](const char *name, const char *table, const char *field, const QVariant &value,
+                             const char *storedType, const QVariant &stored) {
+            for (const bool prepared : {false, true})
+                QTest::addRow("%s%s", name, prepared ? ", prepared" : "")
+                    << table << field << value << storedType << stored << prepared;
+        };
+        both("whole number", "tblMovement", "Count", QVariant("12"), "integer", QVariant(12));
+        both("whole number from a whole real", "tblMovement", "Count", QVariant(12.0), "integer", QVariant(12));
+        both("real", "tblAnimal_Type", "Unit", QVariant("1.5"), "real", QVariant(1.5));
+        both("real from a whole number", "tblAnimal_Type", "Unit", QVariant("2"), "real", QVariant(2.0));
+        both("date and time", "tblMovement", "DateIn", QVariant("2024-02-29 23:59:59"), "text",
+             QVariant("2024-02-29 23:59:59"));
+        both("open batch", "tblMovement", "DateOut", QVariant(), "null", QVariant());
     }
 
     void textThatConvertsIsStoredConverted()
@@ -251,19 +257,52 @@ private slots:
         QFETCH(QVariant, value);
         QFETCH(QString, storedType);
         QFETCH(QVariant, stored);
+        QFETCH(bool, prepared);
         TestFolder folder;
         QVariantMap row = table == "tblAnimal_Type"
                               ? QVariantMap{{"Name", "Cow"}, {"Unit", 1.0}}
                               : QVariantMap{{"PastureIndex", 1}, {"AnimalTypeIndex", 1}, {"Count", 10},
                                             {"DateIn", "2026-04-01 08:30:00"}};
         row[field] = value;
-        DB.insert(table, row.keys(), row.values());
-        const Row read = DB.first("SELECT typeof([" + field + "]) AS type, [" + field + "] AS value FROM " + table);
-        QCOMPARE(read.value("type").toString(), storedType);
+        const QString read = "SELECT typeof([" + field + "]) AS type, [" + field + "] AS value FROM " + table;
+        Row got;
+        if (prepared) {
+            Statement add = DB.prepare("INSERT INTO " + table + " ([" + row.keys().join("], [") + "]) VALUES ("
+                                       + QStringList(QList<QString>(row.size(), "?")).join(", ") + ")");
+            QCOMPARE(add.execute(row.values()), 1);
+            got = DB.prepare(read).query().value(0);
+        } else {
+            DB.insert(table, row.keys(), row.values());
+            got = DB.first(read);
+        }
+        QCOMPARE(got.value("type").toString(), storedType);
         if (stored.isNull())
-            QVERIFY(read.isNull("value"));
+            QVERIFY(got.isNull("value"));
         else
-            QCOMPARE(read.value("value"), stored);
+            QCOMPARE(got.value("value"), stored);
+    }
+
+    void aPreparedStatementRunsAgainWithNewValues()
+    {
+        TestFolder folder;
+        Statement add = DB.prepare("INSERT INTO tblAnimal_Type (Name, Unit) VALUES (?, ?)");
+        Statement atLeast = DB.prepare("SELECT Name, Unit FROM tblAnimal_Type WHERE Unit >= ? ORDER BY Unit");
+        QCOMPARE(add.execute({"Cow", 1.0}), 1);
+        QCOMPARE(add.execute({"Calf", 0.5}), 1);
+        QCOMPARE(atLeast.query({0.75}).size(), 1);
+        const Rows both = atLeast.query({0});
+        QCOMPARE(both.size(), 2);
+        QCOMPARE(both[0].value("Name"), QVariant("Calf"));
+        QCOMPARE(both[0].value("Unit"), QVariant(0.5));
+        QCOMPARE(both[1].value("Name"), QVariant("Cow"));
+        try {
+            add.execute({"cow", 2.0});
+            QFAIL("the engine took a second cow");
+        } catch (const EngineError &e) {
+            QCOMPARE(e.number(), 3022);
+        }
+        QCOMPARE(add.execute({"Bull", 1.5}), 1);
+        QCOMPARE(atLeast.query({0}).size(), 3);
     }
 
     void textComparesWithoutLetterCase_data()

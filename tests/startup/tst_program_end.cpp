@@ -143,6 +143,19 @@ private slots:
         QCOMPARE(GetDBSetting("Setting", "AgreementAccepted"), QString());
     }
 
+    // The web engine comes with the first help movie and libcurl with the
+    // first login: a start loads neither.
+    void theProgramLinksNeitherTheWebEngineNorLibcurl()
+    {
+        QProcess readelf;
+        readelf.start("readelf", {"--dynamic", VERDANTA_EXECUTABLE});
+        QVERIFY(readelf.waitForFinished(DeadlineMs));
+        const QString needed = QString::fromUtf8(readelf.readAllStandardOutput());
+        QVERIFY2(needed.contains("libQt6Widgets"), qPrintable(needed));
+        QVERIFY2(!needed.contains("WebEngine"), qPrintable(needed));
+        QVERIFY2(!needed.contains("libcurl"), qPrintable(needed));
+    }
+
     void startErrorEndsCleanlyWhenItsBoxCloses()
     {
         Installation installation(true);

@@ -44,7 +44,7 @@ int main(int argc, char *argv[])
     // Chromium refuses its sandbox to root, and the tests run as root on the build machines.
     if (geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    registerMovieScheme();
+    prepareMoviePlayer();
     QApplication app(argc, argv);
     QApplication::setApplicationName("Verdanta");
     installDesignFonts();

@@ -1,0 +1,118 @@
+// The help movie's first frame after F1: with the player module not yet
+// loaded (the first movie of a run), against the same with it loaded (the
+// next movie). A module once loaded stays for the run, so each figure pair
+// comes from a fresh copy of this program run with --play, which plays a
+// solid-colour movie twice and prints the two times in milliseconds.
+#include "helpsystem/frmFlash.h"
+#include "platform/MoviePlayer.h"
+#include "SolidMovie.h"
+
+#include "RatioReporter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const QColor Colour(200, 30, 90);
+
+// The time from asking for the movie to its colour in the middle of the player.
+double playMs()
+{
+    QElapsedTimer clock;
+    double ms = -1;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *flash = qobject_cast<frmFlash *>(QApplication::activeModalWidget());
+        if (!flash)
+            return;
+        const QImage shot = flash->ShockwaveFlash1->grab().toImage();
+        if (!shot.isNull() && shot.pixelColor(shot.rect().center()) == Colour) {
+            ms = double(clock.nsecsElapsed()) / 1e6;
+            flash->close();
+        } else if (clock.elapsed() > 60000) {
+            flash->close();
+        }
+    });
+    poll.start(5);
+    clock.start();
+    showHelpMovie(nullptr, "movie.swf");
+    return ms;
+}
+
+int play(int argc, char *argv[])
+{
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    prepareMoviePlayer();
+    QApplication app(argc, argv);
+    QTemporaryDir folder;
+    qputenv("VERDANTA_PROGRAM_FOLDER", folder.path().toUtf8());
+    QFile::link(VERDANTA_MOVIE_MODULE, QDir(folder.path()).filePath("movieplayer.so"));
+    QFile::link(VERDANTA_RUFFLE_DIR, QDir(folder.path()).filePath("ruffle"));
+    QDir(folder.path()).mkpath("help");
+    QFile movie(QDir(folder.path()).filePath("help/movie.swf"));
+    if (!movie.open(QIODevice::WriteOnly) || movie.write(solidMovie(Colour)) < 0)
+        return 1;
+    movie.close();
+    const double first = playMs();
+    const double next = playMs();
+    std::printf("%.3f %.3f\n", first, next);
+    return first < 0 || next < 0 ? 1 : 0;
+}
+
+std::vector<double> NextMovies;
+
+void MovieWithModuleNotLoaded(benchmark::State &state)
+{
+    for (auto _ : state) {
+        QProcess copy;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        copy.setProcessEnvironment(env);
+        copy.start(QCoreApplication::applicationFilePath(), {"--play"});
+        if (!copy.waitForFinished(180000) || copy.exitCode() != 0) {
+            state.SkipWithError("the movie did not play");
+            return;
+        }
+        const QList<QByteArray> figures = copy.readAllStandardOutput().trimmed().split(' ');
+        state.SetIterationTime(figures.value(0).toDouble() / 1000);
+        NextMovies.push_back(figures.value(1).toDouble());
+    }
+}
+
+void MovieWithModuleLoaded(benchmark::State &state)
+{
+    std::size_t next = 0;
+    for (auto _ : state)
+        state.SetIterationTime(NextMovies.at(next++ % NextMovies.size()) / 1000);
+}
+
+BENCHMARK(MovieWithModuleNotLoaded)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(MovieWithModuleLoaded)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc > 1 && QByteArray(argv[1]) == "--play")
+        return play(argc, argv);
+    QCoreApplication app(argc, argv);
+    RatioReporter reporter({{"MovieWithModuleNotLoaded", "First frame after F1, the player module not yet loaded",
+                             "MovieWithModuleLoaded", "the same with the module loaded"}});
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QtPlugin>
+
+class QString;
+class QWidget;
+
+// What the help movies' player module offers the program. The module, with
+// the web engine it needs, is loaded only when the first movie is to play, so
+// a start never pays for it. Nothing in the module calls back into the
+// program: what it needs is handed over here.
+class MoviePlayerModule
+{
+public:
+    virtual ~MoviePlayerModule() = default;
+
+    // A view, child of parent, that plays the Flash movie file once. The
+    // player's own files are read from playerFolder. A missing or unreadable
+    // movie leaves the view empty.
+    virtual QWidget *play(const QString &movie, const QString &playerFolder, QWidget *parent) = 0;
+};
+
+#define MoviePlayerModule_iid "org.verdanta.MoviePlayerModule/1.0"
+Q_DECLARE_INTERFACE(MoviePlayerModule, MoviePlayerModule_iid)
