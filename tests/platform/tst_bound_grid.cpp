@@ -60,9 +60,7 @@ struct TypesGrid
     QString text(int row, int column) const { return shownText(&grid, row, column); }
     void type(int row, int column, const QString &value) { QVERIFY(typeInCell(&grid, row, column, value)); }
     // A refused row keeps the current cell where it is.
-    // A refused store keeps the current cell in its row, so the click may
-    // leave it where it is.
-    void moveTo(int row) { static_cast<void>(clickCell(&grid, row, 0)); }
+    void moveTo(int row) { QVERIFY(clickCell(&grid, row, 0)); }
     QStringList stored() const
     {
         QStringList rows;

@@ -53,9 +53,9 @@ struct TypesList
 void addType(BoundGrid *grid, const QString &name, const QString &unit)
 {
     const int row = grid->model()->rowCount() - 1;
-    typeInCell(grid, row, 0, name);
-    typeInCell(grid, row, 1, unit);
-    clickCell(grid, 0, 0);
+    QVERIFY(typeInCell(grid, row, 0, name));
+    QVERIFY(typeInCell(grid, row, 1, unit));
+    QVERIFY(clickCell(grid, 0, 0));
 }
 
 QStringList storedTypes()
@@ -179,16 +179,16 @@ private slots:
         QStringList left;
         boxes.handle([](QWidget *w) {
             // Calf, Cow, Goat: the calf has a closed batch, the goat none.
-            deleteRowByKey(w->findChild<BoundGrid *>("SSGrid1"), 0);
+            QVERIFY(deleteRowByKey(w->findChild<BoundGrid *>("SSGrid1"), 0));
         });
         boxes.press(QMessageBox::Ok);
         boxes.handle([&](QWidget *w) {
             auto *grid = w->findChild<BoundGrid *>("SSGrid1");
-            deleteRowByKey(grid, 2);
+            QVERIFY(deleteRowByKey(grid, 2));
             left = drawnColumn(grid, 0);
             // After the deletes the next edit is checked again.
-            typeInCell(grid, 0, 1, "half");
-            clickCell(grid, 1, 0);
+            QVERIFY(typeInCell(grid, 0, 1, "half"));
+            QVERIFY(clickCell(grid, 1, 0));
         });
         boxes.press(QMessageBox::Ok);
         boxes.handle([](QWidget *w) { static_cast<QDialog *>(w)->reject(); });
@@ -209,12 +209,12 @@ private slots:
         DB.execute("CREATE TRIGGER KeepTypes BEFORE DELETE ON tblAnimal_Type BEGIN SELECT RAISE(ABORT, 'locked'); END");
         QStringList left;
         t.turn([&](QDialog *, BoundGrid *grid) {
-            deleteRowByKey(grid, 1);
+            QVERIFY(deleteRowByKey(grid, 1));
             left = drawnColumn(grid, 0);
         }).ok();
         t.turn([](QDialog *, BoundGrid *grid) {
-            typeInCell(grid, 0, 1, "half");
-            clickCell(grid, 1, 0);
+            QVERIFY(typeInCell(grid, 0, 1, "half"));
+            QVERIFY(clickCell(grid, 1, 0));
         }).ok();
         t.boxes.handle([](QWidget *list) { static_cast<QDialog *>(list)->reject(); });
         t.ok();
@@ -233,8 +233,8 @@ private slots:
         TypesList t;
         t.turn([](QDialog *list, BoundGrid *grid) {
             const int row = grid->model()->rowCount() - 1;
-            typeInCell(grid, row, 0, "Ewe's lamb");
-            typeInCell(grid, row, 1, "0.3");
+            QVERIFY(typeInCell(grid, row, 0, "Ewe's lamb"));
+            QVERIFY(typeInCell(grid, row, 1, "0.3"));
             list->close();
         });
         t.open();

@@ -227,13 +227,13 @@ private slots:
         o.click(0);
         ModalBoxes boxes;
         boxes.press(QMessageBox::Ok).press(QMessageBox::Ok);
-        deleteRowByKey(o.grid(), 0);
+        QVERIFY(deleteRowByKey(o.grid(), 0));
         QCOMPARE(boxes.texts().size(), 1);
         QCOMPARE(drawnColumn(o.grid(), Name), (QStringList{"Trough", ""}));
         // A new object without a name is checked, and refused, as any other.
         for (const auto &[column, text] : {std::pair{Type, "Fence"}, {Location, "South"}, {DateIn, "5/2/2026"}})
-            typeInCell(o.grid(), 1, column, text);
-        clickCell(o.grid(), 0, Name);
+            QVERIFY(typeInCell(o.grid(), 1, column, text));
+        QVERIFY(clickCell(o.grid(), 0, Name));
         QCOMPARE(boxes.texts().value(1), QString("Please fill in a name."));
         QCOMPARE(DB.query("SELECT * FROM tblObject").size(), 1);
     }

@@ -74,8 +74,8 @@ void inList(MainWindowFixture &f, const Kind &kind, std::function<void(BoundGrid
 // Types the name and leaves the row for another, which stores it.
 void rename(BoundGrid *grid, int row, const QString &name)
 {
-    typeInCell(grid, row, 0, name);
-    clickCell(grid, row == 0 ? 1 : 0, 0);
+    QVERIFY(typeInCell(grid, row, 0, name));
+    QVERIFY(clickCell(grid, row == 0 ? 1 : 0, 0));
 }
 
 } // namespace
@@ -162,8 +162,8 @@ private slots:
         ModalBoxes boxes;
         QStringList left;
         inList(f, kind, [&](BoundGrid *grid) {
-            deleteRowByKey(grid, 1);
-            deleteRowByKey(grid, 0);
+            QVERIFY(deleteRowByKey(grid, 1));
+            QVERIFY(deleteRowByKey(grid, 0));
             left = drawnColumn(grid, 0);
             // After a refused delete a rename still reaches the rows.
             rename(grid, 1, "Thistles");
@@ -204,10 +204,10 @@ private slots:
         QStringList left;
         inList(f, kind, [&](BoundGrid *grid) {
             if (refusedDelete) {
-                deleteRowByKey(grid, 1);
+                QVERIFY(deleteRowByKey(grid, 1));
             } else {
-                typeInCell(grid, 2, 0, "Hail");
-                deleteRowByKey(grid, 2);
+                QVERIFY(typeInCell(grid, 2, 0, "Hail"));
+                QVERIFY(deleteRowByKey(grid, 2));
             }
             left = drawnColumn(grid, 0);
             rename(grid, 0, "Rainfall");

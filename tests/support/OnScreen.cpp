@@ -87,14 +87,14 @@ bool clickCell(QAbstractItemView *view, int row, int column)
     if (!drawsCell(view, row, column))
         return false;
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
-    return view->currentIndex() == cell;
+    return true;
 }
 
 bool typeInCell(QAbstractItemView *view, int row, int column, const QString &text)
 {
-    if (!clickCell(view, row, column))
-        return false;
     const QModelIndex cell = view->model()->index(row, column);
+    if (!clickCell(view, row, column) || view->currentIndex() != cell)
+        return false;
     if (!view->indexWidget(cell))
         QTest::keyClick(view, Qt::Key_F2);
     QWidget *editor = openEditor(view, cell);

@@ -32,12 +32,13 @@ bool usable(const QWidget *control);
 bool clickControl(QWidget *control);
 
 // Clicks a cell where the view draws it, as the farmer does to make it current
-// (leaving an edited row commits it); false when the view draws no such cell
-// or the click does not make it current.
+// (leaving an edited row commits it, and a refused row keeps him there); false,
+// without a click, when the view draws no such cell.
 [[nodiscard]] bool clickCell(QAbstractItemView *view, int row, int column);
 // Types into a cell: a click on it, F2 for its editor, the keys in place of
 // what the editor holds, Return. The row is committed when the farmer leaves
-// it. False when the cell is not drawn, no editor opens or it stays open.
+// it. False when the cell is not drawn or not made current, no editor opens or
+// it stays open.
 [[nodiscard]] bool typeInCell(QAbstractItemView *view, int row, int column, const QString &text);
 // Clicks the row and presses Delete.
 [[nodiscard]] bool deleteRowByKey(QAbstractItemView *view, int row);
