@@ -289,7 +289,7 @@ void frmMain::createMenus()
     connect(addItem(mnuFile, "mnuBackup", "Remote &Backup"), &QAction::triggered, this,
             [this] { RemoteBackup(this, *m_zip, *m_progress).mnuBackup_Click(); });
     connect(addItem(mnuFile, "mnuRestore", "Remote &Restore"), &QAction::triggered, this,
-            [this] { RemoteBackup(this, *m_zip, *m_progress).mnuRestore_Click(); });
+            [this] { RemoteBackup(this, *m_zip, *m_progress).mnuRestore_Click([this] { showMapsOfDatabase(); }); });
     addFiller(mnuFile, "mnuFiller4");
     connect(addItem(mnuFile, "mnuExit", "&Exit"), &QAction::triggered, this, &QWidget::close);
 
@@ -414,17 +414,35 @@ void frmMain::runLoadSteps()
         CurrentAction = QStringLiteral("NONE");
     });
     stepOf([] { ShowBorders = toBoolean(GetDBSetting("Setting", "ShowBoxes")); });
-    stepOf([this] {
-        const QSignalBlocker quiet(Combo3);
-        Combo3->clear();
-        for (const Row &row : DB.query("SELECT * FROM tblMap"))
-            addMapEntry(row.value("MapName").toString(), row.value("Index").toLongLong());
-    });
+    stepOf([this] { fillMapChooser(); });
     stepOf([this] {
         if (Combo3->count() > 0)
             chooseMapAt(toWholeNumber(GetSetting(appTitle(), "Setting", "LastMap", "0")));
     });
     frmSplash::closeStartSplash();
+}
+
+void frmMain::fillMapChooser()
+{
+    const QSignalBlocker quiet(Combo3);
+    Combo3->clear();
+    for (const Row &row : DB.query("SELECT * FROM tblMap"))
+        addMapEntry(row.value("MapName").toString(), row.value("Index").toLongLong());
+}
+
+// After the database was replaced, the map on screen may be gone from it.
+void frmMain::showMapsOfDatabase()
+{
+    try {
+        fillMapChooser();
+        hideMap();
+        Image1->clearPicture();
+        Image1->hide();
+        if (Combo3->count() > 0)
+            chooseMap(0);
+    } catch (const EngineError &e) {
+        MsgBox(this, e.text());
+    }
 }
 
 void frmMain::chooseMapAt(int position)

@@ -98,6 +98,8 @@ private:
     void showHotspot(int boxIndex, const class Row &row);
     void fitToPicture();
     void chooseMapAt(int position);
+    void fillMapChooser();
+    void showMapsOfDatabase();
 
     void Toolbar1_ButtonClick(QAction *button);
     // Gives false when the window could not be made; the farmer was told why.

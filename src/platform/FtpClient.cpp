@@ -72,6 +72,14 @@ bool renameOver(const QString &from, const QString &to)
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
+// QFile::remove() keeps a file whose last write failed (a full disk), so the
+// file is closed first and removed by its name.
+void discard(QFile &file)
+{
+    file.close();
+    QFile::remove(file.fileName());
+}
+
 }
 
 FtpClient::FtpClient(Limits limits) : m_limits(limits)
@@ -307,11 +315,11 @@ void FtpClient::Retrieve(const QString &remoteName, const QString &localPath)
     try {
         perform("Retrieve");
     } catch (...) {
-        file.remove();
+        discard(file);
         throw;
     }
     if (!file.flush() || (file.close(), !renameOver(partPath, localPath))) {
-        file.remove();
+        discard(file);
         throw EngineError(LocalFile, "Path/File access error: " + target.fileName());
     }
 }
