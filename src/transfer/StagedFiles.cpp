@@ -44,6 +44,10 @@ void StagedFiles::place()
         const QString staged = files.next();
         const QString relative = staging.relativeFilePath(staged);
         Move move{QDir(m_target).filePath(relative), QString()};
+        if (QFileInfo(move.target).isDir()) {
+            undo();
+            throw EngineError(PathFileAccessError, "Path/File access error: " + relative + " is a folder");
+        }
         if (QFileInfo::exists(move.target)) {
             const QString aside = QDir(m_aside).filePath(relative);
             if (!folderFor(aside) || !renameOver(move.target, aside)) {
