@@ -75,6 +75,11 @@ public:
     ZipProcedures *zipComponent() const { return m_zip.get(); }
     ProgressDisplay *progressDisplay() const { return m_progress.get(); }
 
+    // Holds back (true) or gives back (false) the menus, the button bar, the
+    // map and the other windows: nothing starts another transfer or changes
+    // the records while a file moves.
+    void setTransferring(bool underWay);
+
     // Centres a label on its frame.
     void centreLabel(int boxIndex);
 
@@ -142,6 +147,7 @@ private:
     void storeNewHotspot(int n);
 
     std::unique_ptr<QLockFile> m_singleCopy;
+    QList<QPointer<QWidget>> m_heldWhileTransferring;
 
     QWidget *client = nullptr;
     QToolBar *Toolbar1 = nullptr;

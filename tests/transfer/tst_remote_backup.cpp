@@ -16,11 +16,14 @@
 #include <QRandomGenerator>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
+#include <QMenuBar>
 #include <QFile>
 #include <QImage>
 #include <QMap>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -419,6 +422,70 @@ private slots:
         QCOMPARE(boxes.texts().mid(boxes.texts().size() - 2),
                  (QStringList{"Remote Backup Complete!", "Remote Restore Complete!"}));
         closeMainWindow();
+    }
+
+    // A slow upload: the window keeps painting and answering, and nothing
+    // that would start another transfer or change the records can be used.
+    void theWindowAnswersDuringASlowTransferAndHoldsTheRestBack()
+    {
+        FtpServer::Options options;
+        options.bytesPerSecond = 1 << 20;
+        FtpServer server(options);
+        MainWindowFixture f;
+        const qint64 map = f.addMap("North");
+        QImage noise(1200, 800, QImage::Format_RGB32);
+        QRandomGenerator random(9);
+        for (int y = 0; y < noise.height(); ++y)
+            random.fillRange(reinterpret_cast<quint32 *>(noise.scanLine(y)), noise.width());
+        QVERIFY(noise.save(f.file("maps/" + DB.first("SELECT [Image] FROM tblMap WHERE [Index] = ?", {map})
+                                                .value(0)
+                                                .toString()),
+                           "JPG", 100));
+        pointAt(f, server);
+        frmMain *w = f.open();
+        auto *bar = w->findChild<QWidget *>("ProgressBar1");
+        const QStringList held{"mnuNewMap", "mnuDeleteMap", "mnuBackup", "mnuRestore", "mnuUpdateProgram",
+                               "mnuAnimalTypes", "mnuSettings"};
+
+        QElapsedTimer clock;
+        qint64 last = -1;
+        qint64 longestGap = 0;
+        int ticksWhileMoving = 0;
+        QStringList usable;
+        QTimer tick;
+        tick.setInterval(20);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            if (!bar->isVisible())
+                return;
+            const qint64 now = clock.elapsed();
+            if (last >= 0)
+                longestGap = std::max(longestGap, now - last);
+            last = now;
+            ++ticksWhileMoving;
+            for (const QString &item : held)
+                if (w->findChild<QAction *>(item)->isEnabled() && w->menuBar()->isEnabled())
+                    usable << item;
+            if (f.button("Move")->isEnabled() && w->findChild<QWidget *>("Toolbar1")->isEnabled())
+                usable << "the button bar";
+            if (w->mapChooser()->isEnabled())
+                usable << "the map chooser";
+        });
+        clock.start();
+        tick.start();
+        ModalBoxes boxes;
+        boxes.press(QMessageBox::Ok);
+        run(w, "mnuBackup");
+        tick.stop();
+        QCOMPARE(boxes.texts(), QStringList{"Remote Backup Complete!"});
+        QVERIFY2(ticksWhileMoving > 20, qPrintable(QString::number(ticksWhileMoving)));
+        QVERIFY2(longestGap < 250, qPrintable(QString::number(longestGap) + " ms without an answer"));
+        usable.removeDuplicates();
+        QCOMPARE(usable, QStringList());
+        for (const QString &item : held)
+            QVERIFY(w->findChild<QAction *>(item)->isEnabled());
+        QVERIFY(w->menuBar()->isEnabled());
+        QVERIFY(f.button("Move")->isEnabled());
+        QVERIFY(w->mapChooser()->isEnabled());
     }
 };
 
