@@ -71,6 +71,18 @@ QStringList chooserTexts(frmMain *w)
     return texts;
 }
 
+// Makes the map's picture noise, which does not pack smaller: an archive
+// holding it is about as large as its files, and moves slowly.
+bool paintNoise(const TestFolder &f, qint64 map)
+{
+    QImage noise(1200, 800, QImage::Format_RGB32);
+    QRandomGenerator random(19);
+    for (int y = 0; y < noise.height(); ++y)
+        random.fillRange(reinterpret_cast<quint32 *>(noise.scanLine(y)), noise.width());
+    const QString picture = DB.first("SELECT [Image] FROM tblMap WHERE [Index] = ?", {map}).value(0).toString();
+    return noise.save(f.file("maps/" + picture), "JPG", 100);
+}
+
 void run(frmMain *w, const char *item)
 {
     w->findChild<QAction *>(item)->trigger();
@@ -343,15 +355,7 @@ private slots:
         FtpServer server;
         MainWindowFixture f(disk.path());
         const qint64 map = f.addMap("North");
-        // A picture of noise does not pack smaller, so the archive is as large as what it holds.
-        QImage noise(1200, 800, QImage::Format_RGB32);
-        QRandomGenerator random(19);
-        for (int y = 0; y < noise.height(); ++y)
-            random.fillRange(reinterpret_cast<quint32 *>(noise.scanLine(y)), noise.width());
-        QVERIFY(noise.save(f.file("maps/" + DB.first("SELECT [Image] FROM tblMap WHERE [Index] = ?", {map})
-                                                .value(0)
-                                                .toString()),
-                           "JPG", 100));
+        QVERIFY(paintNoise(f, map));
         pointAt(f, server);
         QTemporaryDir work;
         const QByteArray archive = contents(archiveOf(work.path(), farmFiles(f)));
@@ -433,14 +437,7 @@ private slots:
         FtpServer server(options);
         MainWindowFixture f;
         const qint64 map = f.addMap("North");
-        QImage noise(1200, 800, QImage::Format_RGB32);
-        QRandomGenerator random(9);
-        for (int y = 0; y < noise.height(); ++y)
-            random.fillRange(reinterpret_cast<quint32 *>(noise.scanLine(y)), noise.width());
-        QVERIFY(noise.save(f.file("maps/" + DB.first("SELECT [Image] FROM tblMap WHERE [Index] = ?", {map})
-                                                .value(0)
-                                                .toString()),
-                           "JPG", 100));
+        QVERIFY(paintNoise(f, map));
         pointAt(f, server);
         frmMain *w = f.open();
         auto *bar = w->findChild<QWidget *>("ProgressBar1");
