@@ -519,6 +519,11 @@ qint64 frmMain::CurrentMapIndex() const
 
 void frmMain::closeEvent(QCloseEvent *event)
 {
+    // The operation that moves the file still needs the window.
+    if (!m_heldWhileTransferring.isEmpty()) {
+        event->ignore();
+        return;
+    }
     ClosingForms = true;
     HideForms();
     if (isNormalState(this)) {

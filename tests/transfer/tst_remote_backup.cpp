@@ -448,6 +448,7 @@ private slots:
         qint64 last = -1;
         qint64 longestGap = 0;
         int ticksWhileMoving = 0;
+        bool closedWhileMoving = false;
         QStringList usable;
         QTimer tick;
         tick.setInterval(20);
@@ -466,6 +467,8 @@ private slots:
                 usable << "the button bar";
             if (w->mapChooser()->isEnabled())
                 usable << "the map chooser";
+            if (ticksWhileMoving == 10)
+                closedWhileMoving = w->close();
         });
         clock.start();
         tick.start();
@@ -478,6 +481,8 @@ private slots:
         QVERIFY2(longestGap < 250, qPrintable(QString::number(longestGap) + " ms without an answer"));
         usable.removeDuplicates();
         QCOMPARE(usable, QStringList());
+        QVERIFY(!closedWhileMoving);
+        QVERIFY(w->isVisible());
         for (const QString &item : held)
             QVERIFY(w->findChild<QAction *>(item)->isEnabled());
         QVERIFY(w->menuBar()->isEnabled());
