@@ -26,9 +26,25 @@ void pending()
     QCoreApplication::processEvents();
 }
 
+// The main window holds back what would start another transfer meanwhile.
+struct Transferring
+{
+    Transferring()
+    {
+        if (Host.transferring)
+            Host.transferring(true);
+    }
+    ~Transferring()
+    {
+        if (Host.transferring)
+            Host.transferring(false);
+    }
+};
+
 // Steps of the download that run while the strip shows; gives the archive fetched.
 QString fetchArchive()
 {
+    const Transferring underWay;
     const QString archive = EnterWorkFolder() + "/" + Archive;
     setScreenPointer(Qt::WaitCursor);
     FtpClient ftp;

@@ -58,6 +58,8 @@ const QStringList Sections = {"quick", "buttonbar", "file", "report", "options"}
 
 // The number the file system gives for a file that is not there.
 constexpr int FileNotFound = 53;
+// The desktop has no program that opens the guide, or it would not start.
+constexpr int LaunchFailed = 5;
 
 const Topic *topic(const QString &key)
 {
@@ -134,8 +136,9 @@ void frmHelp::TreeView1_NodeClick(QTreeWidgetItem *node)
         if (!QFileInfo::exists(guide))
             MsgBox(this, "Error launching help [" + QString::number(FileNotFound) + "].", QMessageBox::Ok,
                    QMessageBox::Warning);
-        else
-            QDesktopServices::openUrl(QUrl::fromLocalFile(guide));
+        else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(guide)))
+            MsgBox(this, "Error launching help [" + QString::number(LaunchFailed) + "].", QMessageBox::Ok,
+                   QMessageBox::Warning);
     } else if (const Topic *t = topic(key); t && t->movie) {
         showHelpMovie(this, t->movie);
     }

@@ -39,6 +39,7 @@
 #include "platform/WindowGeometry.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCryptographicHash>
@@ -165,6 +166,19 @@ void frmMain::openSetupList()
     }
 }
 
+namespace {
+
+// While a file moves the window paints and answers, but what would start
+// another transfer or change the records waits until it ends.
+struct HeldWhileTransferring
+{
+    explicit HeldWhileTransferring(frmMain &window) : window(window) { window.setTransferring(true); }
+    ~HeldWhileTransferring() { window.setTransferring(false); }
+    frmMain &window;
+};
+
+}
+
 frmMain::frmMain()
 {
     setObjectName("frmMain");
@@ -176,10 +190,12 @@ frmMain::frmMain()
     connect(Timer1, &QTimer::timeout, this, [this] { m_progress->Timer1_Timer(); });
     createMenus();
     createButtonBar();
-    setHelpDownloadHost({m_progress.get(), m_zip.get(), [this] {
+    setHelpDownloadHost({m_progress.get(), m_zip.get(),
+                         [this] {
                              if (auto *help = findChild<QAction *>("mnuFlashHelp"))
                                  help->setText("&Help Movies");
-                         }});
+                         },
+                         [this](bool underWay) { setTransferring(underWay); }});
 }
 
 frmMain::~frmMain()
@@ -286,10 +302,14 @@ void frmMain::createMenus()
     connect(addItem(mnuFile, "mnuNewMap", "&New Map"), &QAction::triggered, this, &frmMain::mnuNewMap_Click);
     connect(addItem(mnuFile, "mnuDeleteMap", "&Delete Map"), &QAction::triggered, this, &frmMain::mnuDeleteMap_Click);
     addFiller(mnuFile, "mnuFiller5");
-    connect(addItem(mnuFile, "mnuBackup", "Remote &Backup"), &QAction::triggered, this,
-            [this] { RemoteBackup(this, *m_zip, *m_progress).mnuBackup_Click(); });
-    connect(addItem(mnuFile, "mnuRestore", "Remote &Restore"), &QAction::triggered, this,
-            [this] { RemoteBackup(this, *m_zip, *m_progress).mnuRestore_Click(); });
+    connect(addItem(mnuFile, "mnuBackup", "Remote &Backup"), &QAction::triggered, this, [this] {
+        const HeldWhileTransferring held(*this);
+        RemoteBackup(this, *m_zip, *m_progress).mnuBackup_Click();
+    });
+    connect(addItem(mnuFile, "mnuRestore", "Remote &Restore"), &QAction::triggered, this, [this] {
+        const HeldWhileTransferring held(*this);
+        RemoteBackup(this, *m_zip, *m_progress).mnuRestore_Click([this] { showMapsOfDatabase(); });
+    });
     addFiller(mnuFile, "mnuFiller4");
     connect(addItem(mnuFile, "mnuExit", "&Exit"), &QAction::triggered, this, &QWidget::close);
 
@@ -322,6 +342,7 @@ void frmMain::createMenus()
     });
     addFiller(mnuHelp, "mnuFiller2");
     connect(addItem(mnuHelp, "mnuUpdateProgram", "Update &Program"), &QAction::triggered, this, [this] {
+        const HeldWhileTransferring held(*this);
         // The update program replaces the program's files, so the program ends
         // at once, without any window's closing steps.
         if (ProgramUpdate(this, *m_progress).mnuUpdateProgram_Click() == ProgramUpdate::Result::EndProgram)
@@ -414,17 +435,58 @@ void frmMain::runLoadSteps()
         CurrentAction = QStringLiteral("NONE");
     });
     stepOf([] { ShowBorders = toBoolean(GetDBSetting("Setting", "ShowBoxes")); });
-    stepOf([this] {
-        const QSignalBlocker quiet(Combo3);
-        Combo3->clear();
-        for (const Row &row : DB.query("SELECT * FROM tblMap"))
-            addMapEntry(row.value("MapName").toString(), row.value("Index").toLongLong());
-    });
+    stepOf([this] { fillMapChooser(); });
     stepOf([this] {
         if (Combo3->count() > 0)
             chooseMapAt(toWholeNumber(GetSetting(appTitle(), "Setting", "LastMap", "0")));
     });
     frmSplash::closeStartSplash();
+}
+
+void frmMain::setTransferring(bool underWay)
+{
+    if (!underWay) {
+        for (const QPointer<QWidget> &held : std::exchange(m_heldWhileTransferring, {}))
+            if (held)
+                held->setEnabled(true);
+        return;
+    }
+    QList<QWidget *> hold{menuBar(), Toolbar1};
+    for (QWidget *child : client->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (child != ProgressBar1 && child != lblUpdate)
+            hold << child;
+    // Tool windows and the help index; a box opened later stays usable.
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window != this && window->isVisible())
+            hold << window;
+    for (QWidget *widget : hold)
+        if (widget->isEnabled()) {
+            widget->setEnabled(false);
+            m_heldWhileTransferring << widget;
+        }
+}
+
+void frmMain::fillMapChooser()
+{
+    const QSignalBlocker quiet(Combo3);
+    Combo3->clear();
+    for (const Row &row : DB.query("SELECT * FROM tblMap"))
+        addMapEntry(row.value("MapName").toString(), row.value("Index").toLongLong());
+}
+
+// After the database was replaced, the map on screen may be gone from it.
+void frmMain::showMapsOfDatabase()
+{
+    try {
+        fillMapChooser();
+        hideMap();
+        Image1->clearPicture();
+        Image1->hide();
+        if (Combo3->count() > 0)
+            chooseMap(0);
+    } catch (const EngineError &e) {
+        MsgBox(this, e.text());
+    }
 }
 
 void frmMain::chooseMapAt(int position)
@@ -457,6 +519,11 @@ qint64 frmMain::CurrentMapIndex() const
 
 void frmMain::closeEvent(QCloseEvent *event)
 {
+    // The operation that moves the file still needs the window.
+    if (!m_heldWhileTransferring.isEmpty()) {
+        event->ignore();
+        return;
+    }
     ClosingForms = true;
     HideForms();
     if (isNormalState(this)) {

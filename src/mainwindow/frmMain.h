@@ -75,6 +75,11 @@ public:
     ZipProcedures *zipComponent() const { return m_zip.get(); }
     ProgressDisplay *progressDisplay() const { return m_progress.get(); }
 
+    // Holds back (true) or gives back (false) the menus, the button bar, the
+    // map and the other windows: nothing starts another transfer or changes
+    // the records while a file moves.
+    void setTransferring(bool underWay);
+
     // Centres a label on its frame.
     void centreLabel(int boxIndex);
 
@@ -98,6 +103,8 @@ private:
     void showHotspot(int boxIndex, const class Row &row);
     void fitToPicture();
     void chooseMapAt(int position);
+    void fillMapChooser();
+    void showMapsOfDatabase();
 
     void Toolbar1_ButtonClick(QAction *button);
     // Gives false when the window could not be made; the farmer was told why.
@@ -140,6 +147,7 @@ private:
     void storeNewHotspot(int n);
 
     std::unique_ptr<QLockFile> m_singleCopy;
+    QList<QPointer<QWidget>> m_heldWhileTransferring;
 
     QWidget *client = nullptr;
     QToolBar *Toolbar1 = nullptr;

@@ -1,6 +1,7 @@
 #include "platform/Database.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <QDateTime>
 #include <QFile>
@@ -18,6 +19,10 @@
 const DatabaseKind MainDatabaseKind{.applicationId = 1450337390, .tables = {}};
 
 namespace {
+
+// How long a write waits for another program's brief read (a backup tool, the
+// sqlite3 command line) to end before the file counts as locked.
+constexpr int LockWaitMilliseconds = 5000;
 
 // The schema names every CHECK on a date field <field>_is_a_date.
 const QString DateCheckSuffix = QStringLiteral("_is_a_date");
@@ -40,6 +45,8 @@ EngineError toEngineError(const QSqlError &error)
                 "The field is too small to accept the amount of data you attempted to add. (" + text + ")"};
     if (code == 1299)
         return {ErrorNumber::ValueRequired, "You must enter a value in the field. (" + text + ")"};
+    if ((code & 0xff) == 8)
+        return {ErrorNumber::ReadOnly, "Cannot update. Database or object is read-only. (" + text + ")"};
     if ((code & 0xff) == 5 || (code & 0xff) == 6)
         return {ErrorNumber::FileLocked, "Could not lock file. (" + text + ")"};
     if ((code & 0xff) == 26)
@@ -168,20 +175,51 @@ Database Database::open(const QString &path, const DatabaseKind &kind)
         if (!db.isOfKind(kind))
             throw EngineError(ErrorNumber::UnrecognizedFormat, QString());
         db.execute("PRAGMA foreign_keys = OFF");
-        if (!kind.readOnly) {
-            db.execute("BEGIN IMMEDIATE");
-            db.execute("ROLLBACK");
-        }
+        if (!kind.readOnly)
+            db.probeWriting();
+        db.execute("PRAGMA busy_timeout = " + QString::number(LockWaitMilliseconds));
     } catch (const EngineError &e) {
         db.close();
         if (e.number() == ErrorNumber::FileLocked)
             throw EngineError(ErrorNumber::FileLocked,
                               "Could not use '" + path + "'; file already in use.");
+        if (e.number() == ErrorNumber::ReadOnly)
+            throw EngineError(ErrorNumber::ReadOnly,
+                              "Cannot update. Database or object is read-only. ('" + path + "' cannot be written.)");
         if (e.number() == ErrorNumber::UnrecognizedFormat)
             throw EngineError(ErrorNumber::UnrecognizedFormat, "Unrecognized database format '" + path + "'.");
         throw;
     }
     return db;
+}
+
+// Taking the write lock for a moment tells whether another program holds the
+// file; changing a header field to its own value, undone at once, whether the
+// file and its folder can be written at all (the engine would otherwise open a
+// file it cannot write read-only, and every later write would fail). A full
+// disk is no reason to refuse the file: it is told when a write needs room.
+void Database::probeWriting() const
+{
+    execute("BEGIN IMMEDIATE");
+    std::optional<EngineError> refused;
+    try {
+        const QString version = first("PRAGMA user_version").value(0).toString();
+        execute("PRAGMA user_version = " + version);
+    } catch (const EngineError &e) {
+        if (e.number() == ErrorNumber::ReadOnly)
+            refused = e;
+    }
+    if (inTransaction())
+        execute("ROLLBACK");
+    if (refused)
+        throw *refused;
+}
+
+bool Database::inTransaction() const
+{
+    const QVariant handle = QSqlDatabase::database(m_connection, false).driver()->handle();
+    auto *connection = isOpen() && handle.isValid() ? *static_cast<sqlite3 *const *>(handle.constData()) : nullptr;
+    return connection && sqlite3_get_autocommit(connection) == 0;
 }
 
 void Database::createFromScript(const QString &path, const QString &script)

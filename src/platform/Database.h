@@ -63,8 +63,9 @@ public:
     Database &operator=(Database &&other) noexcept;
 
     // Opens an existing file, shared and read-write. Throws 3024 when the file
-    // is missing, 3343 when it is not a database of the given kind and 3050
-    // when another program holds a lock on it.
+    // is missing, 3343 when it is not a database of the given kind, 3050
+    // when another program holds a lock on it and 3027 when it or its folder
+    // cannot be written. Later statements wait a few seconds for a lock.
     static Database open(const QString &path, const DatabaseKind &kind);
 
     // Makes a new database file from a script of SQL statements separated by ";".
@@ -87,9 +88,12 @@ public:
     void beginTransaction() const;
     void commit() const;
     void rollback() const;
+    // Whether a transaction is open; a failed statement may have ended it.
+    bool inTransaction() const;
 
 private:
     bool isOfKind(const DatabaseKind &kind) const;
+    void probeWriting() const;
 
     QString m_connection;
     QString m_path;

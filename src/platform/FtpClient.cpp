@@ -4,6 +4,7 @@
 #include "platform/InstallConfig.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QLibrary>
@@ -12,12 +13,14 @@
 
 #include <cstdio>
 #include <curl/curl.h>
+#include <thread>
 
 namespace {
 
 // Numbers of the failures that are the client's own rather than libcurl's.
 constexpr int NotLoggedIn = 91;
 constexpr int LocalFile = 75;
+constexpr qint64 ProgressIntervalMs = 20;
 
 // libcurl, with the thirty-odd libraries it needs in turn, is loaded by the
 // first login rather than by every start of the program.
@@ -102,6 +105,14 @@ bool renameOver(const QString &from, const QString &to)
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
+// QFile::remove() keeps a file whose last write failed (a full disk), so the
+// file is closed first and removed by its name.
+void discard(QFile &file)
+{
+    file.close();
+    QFile::remove(file.fileName());
+}
+
 }
 
 FtpClient::FtpClient(Limits limits) : m_limits(limits) {}
@@ -141,9 +152,25 @@ void FtpClient::prepare()
     m_lastBytes = -1;
 }
 
+// libcurl works on a thread of its own while the window thread waits in an
+// event loop, so the window paints and answers all through a transfer.
+// Progress reaches the window thread through the relay, which lives as long
+// as the operation: what it did not deliver goes with it.
 void FtpClient::perform(const char *operation)
 {
-    const CURLcode code = curl().easy_perform(m_curl);
+    QObject relay;
+    QEventLoop waiting;
+    m_relay = &relay;
+    m_lastReport.invalidate();
+    CURLcode code = CURLE_OK;
+    std::thread worker([this, &code, &waiting] {
+        code = curl().easy_perform(m_curl);
+        QMetaObject::invokeMethod(&waiting, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    waiting.exec();
+    worker.join();
+    QCoreApplication::sendPostedEvents(&relay, QEvent::MetaCall);
+    m_relay = nullptr;
     if (code == CURLE_OK)
         return;
     QString text = QString::fromUtf8(curl().easy_strerror(code));
@@ -334,11 +361,11 @@ void FtpClient::Retrieve(const QString &remoteName, const QString &localPath)
     try {
         perform("Retrieve");
     } catch (...) {
-        file.remove();
+        discard(file);
         throw;
     }
     if (!file.flush() || (file.close(), !renameOver(partPath, localPath))) {
-        file.remove();
+        discard(file);
         throw EngineError(LocalFile, "Path/File access error: " + target.fileName());
     }
 }
@@ -351,19 +378,27 @@ void FtpClient::Logout()
     }
 }
 
+// Runs on libcurl's thread. The window hears of the progress at most every
+// few milliseconds, and always of the end of the file.
 int FtpClient::onProgress(void *self, qint64 dltotal, qint64 dlnow, qint64 ultotal, qint64 ulnow)
 {
     auto *client = static_cast<FtpClient *>(self);
-    if (client->m_method != 0 && client->m_progress) {
-        const bool store = client->m_method == MethodStore;
-        const qint64 bytes = store ? ulnow : dlnow;
-        const qint64 total = store ? ultotal : dltotal;
-        if (bytes != client->m_lastBytes && total > 0) {
-            client->m_lastBytes = bytes;
-            client->m_progress(client->m_method, StatusUnderWay, QString(), bytes, total);
-        }
-    }
-    // The window repaints and answers while a file moves.
-    QCoreApplication::processEvents();
+    if (client->m_method == 0 || !client->m_progress)
+        return 0;
+    const bool store = client->m_method == MethodStore;
+    const qint64 bytes = store ? ulnow : dlnow;
+    const qint64 total = store ? ultotal : dltotal;
+    if (bytes == client->m_lastBytes || total <= 0)
+        return 0;
+    if (bytes < total && client->m_lastReport.isValid() && client->m_lastReport.elapsed() < ProgressIntervalMs)
+        return 0;
+    client->m_lastBytes = bytes;
+    client->m_lastReport.start();
+    QMetaObject::invokeMethod(
+        client->m_relay,
+        [event = client->m_progress, method = client->m_method, bytes, total] {
+            event(method, StatusUnderWay, QString(), bytes, total);
+        },
+        Qt::QueuedConnection);
     return 0;
 }

@@ -1,14 +1,16 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 
 typedef void CURL;
+class QObject;
 
-// The FTP client: one session with a server, its operations blocking until
-// done. FTPS with the server's certificate verified, unless the installation
+// The FTP client: one session with a server, each operation returning when
+// done while the window thread goes on painting and answering. FTPS with the server's certificate verified, unless the installation
 // configuration allows plain FTP for that server. Every failure is thrown as
 // an EngineError with a text and a number.
 class FtpClient
@@ -73,5 +75,7 @@ private:
     ProgressEvent m_progress;
     int m_method = 0;
     qint64 m_lastBytes = -1;
+    QElapsedTimer m_lastReport;
+    QObject *m_relay = nullptr;
     char m_errorBuffer[256] = {};
 };

@@ -23,16 +23,18 @@ bool readAll(const QString &path, QByteArray &data)
 
 }
 
-bool isSignedBy(const QString &filePath, const QString &signaturePath, const QString &publicKeyBase64)
+bool isSignedBy(const QString &filePath, const QString &signedName, const QString &signaturePath,
+                const QString &publicKeyBase64)
 {
     const auto decoded = QByteArray::fromBase64Encoding(publicKeyBase64.trimmed().toLatin1(),
                                                         QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || decoded.decoded.size() != KeyBytes)
         return false;
-    QByteArray data;
+    QByteArray bytes;
     QByteArray signature;
-    if (!readAll(filePath, data) || !readAll(signaturePath, signature) || signature.size() != SignatureBytes)
+    if (!readAll(filePath, bytes) || !readAll(signaturePath, signature) || signature.size() != SignatureBytes)
         return false;
+    const QByteArray data = signedName.toUtf8() + '\0' + bytes;
 
     std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(
         EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr,

@@ -2,7 +2,10 @@
 
 #include <QString>
 
-// Whether a file is exactly what the maker signed: an Ed25519 signature over
-// the whole file, checked against the maker's public key (base64 of its raw
-// 32 bytes). Anything unreadable or malformed counts as not verified.
-bool isSignedBy(const QString &filePath, const QString &signaturePath, const QString &publicKeyBase64);
+// Whether a file is exactly what the maker signed under that name: an Ed25519
+// signature over the name in UTF-8, one zero byte and the whole file, checked
+// against the maker's public key (base64 of its raw 32 bytes). The name is
+// signed because updates are chosen by their names. Anything unreadable or
+// malformed counts as not verified.
+bool isSignedBy(const QString &filePath, const QString &signedName, const QString &signaturePath,
+                const QString &publicKeyBase64);

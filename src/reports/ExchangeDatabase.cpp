@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cmath>
 
 const DatabaseKind ExchangeDatabaseKind{.applicationId = 1450340468, .tables = {}};
@@ -20,7 +21,41 @@ const DatabaseKind ExchangeDatabaseKind{.applicationId = 1450340468, .tables = {
 namespace {
 
 constexpr int FileNotFound = 53;
+constexpr int DiskFull = 61;
 constexpr int PermissionDenied = 70;
+constexpr int PathFileAccessError = 75;
+
+EngineError copyError(int error)
+{
+    if (error == ENOSPC || error == EDQUOT)
+        return {DiskFull, "Disk full"};
+    if (error == EACCES || error == EPERM || error == EROFS)
+        return {PermissionDenied, "Permission denied"};
+    return {PathFileAccessError, "Path/File access error"};
+}
+
+// The template of an installed program folder is read-only; its copy is
+// written by every run, so it gets the owner's write permission.
+void copyTemplate(const QString &source, const QString &target)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        throw copyError(errno);
+    QFile out(target);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw copyError(errno);
+    QByteArray block;
+    while (!(block = in.read(1 << 16)).isEmpty()) {
+        errno = 0;
+        if (out.write(block) != block.size() || !out.flush())
+            throw copyError(errno);
+    }
+    if (in.error() != QFileDevice::NoError)
+        throw copyError(errno);
+    out.close();
+    if (!out.setPermissions(in.permissions() | QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        throw copyError(errno);
+}
 
 // A figure as its two-decimal text reads back, so that a figure computed
 // from another agrees with the one the report shows.
@@ -180,31 +215,40 @@ void fillActivities(const Database &report, const ReportRange &range, const Boun
 
 } // namespace
 
-void CreateExchangeDB(QWidget *parent)
+bool CreateExchangeDB(QWidget *parent)
 {
     const QString target = programPath("report.mdb");
     const QString source = programPath("report.template");
     QFile::remove(target);
     if (!QFileInfo::exists(source)) {
         MsgBox(parent, "Error File not found [" + QString::number(FileNotFound) + "] in CreateExchangeDB()");
-        return;
+        return true;
     }
-    if (!QFile::copy(source, target)) {
-        MsgBox(parent, "Error Permission denied [" + QString::number(PermissionDenied) + "] in CreateExchangeDB()");
-        return;
+    try {
+        copyTemplate(source, target);
+    } catch (const EngineError &e) {
+        QFile::remove(target);
+        MsgBox(parent, "Error " + e.text() + " [" + QString::number(e.number()) + "] in CreateExchangeDB()");
+        return false;
     }
+    return true;
 }
 
 void SummaryReport(QWidget *parent, const ReportRange &range)
 {
     setScreenPointer(Qt::WaitCursor);
     QCoreApplication::processEvents();
-    CreateExchangeDB(parent);
+    if (!CreateExchangeDB(parent)) {
+        setScreenPointer(Qt::ArrowCursor);
+        return;
+    }
     Database report;
     try {
         report = Database::open(programPath("report.mdb"), ExchangeDatabaseKind);
-        // One transaction for speed; it is committed on failure too, so the
-        // rows written before the failure stay.
+        // One transaction for speed. After a failed statement the rows
+        // written before it stay when the engine still holds them; when the
+        // engine gave the transaction up (a full disk) there is nothing to
+        // commit, and the statement's own error is the one shown.
         report.beginTransaction();
         const Bounds bounds = boundsOf(range);
         try {
@@ -214,7 +258,8 @@ void SummaryReport(QWidget *parent, const ReportRange &range)
             fillObservations(report, range, bounds);
             fillActivities(report, range, bounds);
         } catch (const EngineError &) {
-            report.commit();
+            if (report.inTransaction())
+                report.commit();
             throw;
         }
         report.commit();

@@ -10,9 +10,11 @@ class QWidget;
 // program folder, a fresh copy of report.template for every run.
 extern const DatabaseKind ExchangeDatabaseKind;
 
-// Deletes report.mdb and copies report.template to it; a failed copy is
-// shown and the caller goes on.
-void CreateExchangeDB(QWidget *parent);
+// Deletes report.mdb and copies report.template to it. A missing template is
+// shown and the filling goes on (to fail opening the copy); a copy that fails
+// while it is made is shown with its own error, leaves no report.mdb and gives
+// false: the filling stops there.
+bool CreateExchangeDB(QWidget *parent);
 
 // The map on screen and the chosen range, as the report menu hands them over.
 struct ReportRange

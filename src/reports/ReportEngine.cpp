@@ -120,7 +120,7 @@ void setRow(ctemplate::TemplateDictionary *dict, const Row &row)
 
 namespace ReportEngine {
 
-void repoint(const QString &layoutPath, const QString &dataFolder, const QString &copyPath)
+QByteArray repointed(const QString &layoutPath, const QString &dataFolder)
 {
     const Layout layout = parse(layoutPath);
     QStringList lines;
@@ -132,10 +132,13 @@ void repoint(const QString &layoutPath, const QString &dataFolder, const QString
         }
         lines << line;
     }
-    QFile copy(copyPath);
-    if (!copy.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
-        throw EngineError(FileNotFound, "Cannot write " + QFileInfo(copyPath).fileName());
-    copy.write((lines.join(QChar(0x0a)) + "body\n" + layout.body).toUtf8());
+    return (lines.join(QChar(0x0a)) + "body\n" + layout.body).toUtf8();
+}
+
+bool save(const QByteArray &layout, const QString &path)
+{
+    QFile copy(path);
+    return copy.open(QIODevice::WriteOnly | QIODevice::Truncate) && copy.write(layout) == layout.size() && copy.flush();
 }
 
 QString fill(const QString &layoutPath, const QString &dataFile, const QString &title, const QString &range)

@@ -13,10 +13,12 @@ class QPrinter;
 // ctemplate markers; data/summary.rpt describes the format.
 namespace ReportEngine {
 
-// Writes a copy of the layout whose every table, subreports included, reads
-// from the data folder + the file name of its old location. Throws
-// EngineError when the layout cannot be read.
-void repoint(const QString &layoutPath, const QString &dataFolder, const QString &copyPath);
+// The layout with every table, subreports included, read from the data
+// folder + the file name of its old location. Throws EngineError when the
+// layout cannot be read.
+QByteArray repointed(const QString &layoutPath, const QString &dataFolder);
+// Saves a layout as a file; gives false when it cannot be written.
+bool save(const QByteArray &layout, const QString &path);
 
 // The page of the layout filled from its tables; the first table of the
 // main report reads from dataFile. Throws EngineError when the layout or a

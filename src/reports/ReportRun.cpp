@@ -41,17 +41,20 @@ bool ensureSeasonStart(QWidget *parent)
 
 void SetCRPaths(QWidget *parent, const QString &reportFolder, const QString &reportFile, const QString &dataFolder)
 {
-    const QString copy = programPath("tmp.rpt");
+    QByteArray layout;
     try {
-        const QString layout = reportFolder + reportFile;
-        if (!QFile::exists(layout))
+        const QString path = reportFolder + reportFile;
+        if (!QFile::exists(path))
             throw EngineError(53, "File not found: " + reportFile);
-        QFile::remove(copy);
-        ReportEngine::repoint(layout, dataFolder, copy);
+        layout = ReportEngine::repointed(path, dataFolder);
     } catch (const EngineError &e) {
         MsgBox(parent, errorText(e, "SetCRPaths()"));
         return;
     }
+    // From here on nothing is reported: the report runs on whatever tmp.rpt is on disk.
+    const QString copy = programPath("tmp.rpt");
+    QFile::remove(copy);
+    ReportEngine::save(layout, copy);
     CRPathsSet = true;
 }
 

@@ -88,6 +88,17 @@ void InitDefaultSettings()
     }
 }
 
+void TakeInBackupSettings()
+{
+    const QList<Default> backup{
+        {"BackupURL", InstallConfig::backupUrl(), true},
+        {"InstallationID", InstallConfig::installationId(), true},
+    };
+    for (const Default &d : backup)
+        if (!d.value.isEmpty() && GetDBSetting("Setting", d.key).isEmpty())
+            SaveScrambledSetting(d.key, d.value);
+}
+
 QString GetScrambledSetting(const QString &key)
 {
     return ScrambleText(GetDBSetting("Setting", key), ScrambleKey);

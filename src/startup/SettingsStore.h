@@ -8,6 +8,9 @@ void SaveDBSetting(const QString &section, const QString &key, const QString &va
 // Scrambles a plain text and unscrambles a scrambled one with the same key.
 QString ScrambleText(const QString &text, const QString &key);
 void InitDefaultSettings();
+// The backup place and the installation's name come with the installation,
+// like the transfer server: taken in, scrambled, while the store holds none.
+void TakeInBackupSettings();
 
 // The scrambled settings, read and written through ScrambleKey.
 QString GetScrambledSetting(const QString &key);

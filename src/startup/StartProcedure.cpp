@@ -113,7 +113,10 @@ bool Main(const MainWindowLoader &loadMainWindow)
             if (left > 0)
                 QThread::msleep(left);
         });
-        step(10047, [] { InitDefaultSettings(); });
+        step(10047, [] {
+            InitDefaultSettings();
+            TakeInBackupSettings();
+        });
         step(10048, [&] {
             if (previousVersion < QStringLiteral("1.1.7"))
                 SaveScrambledSetting("UpdatePW", InstallConfig::transferPassword());

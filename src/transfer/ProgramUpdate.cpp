@@ -134,7 +134,7 @@ ProgramUpdate::Result ProgramUpdate::FTP_UpdateProgram()
         }
         ftp.Logout();
 
-        const bool verified = isSignedBy(localFile, signatureFile, InstallConfig::updateSigningKey());
+        const bool verified = isSignedBy(localFile, chosen, signatureFile, InstallConfig::updateSigningKey());
         QFile::remove(signatureFile);
         if (!verified) {
             QFile::remove(localFile);

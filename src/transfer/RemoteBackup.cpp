@@ -14,10 +14,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
-#include <cstdio>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -39,6 +36,37 @@ QString localArchivePath(const QString &installationId)
 
 // A refused restore is an error of its own, shown like a transfer failure.
 constexpr int RefusedArchive = 3343;
+const QString NothingRestored = QStringLiteral(" Nothing was restored.");
+
+QString sentence(const QString &text)
+{
+    return text.endsWith('.') ? text : text + ".";
+}
+
+// A backup holds the database under its own name and the map pictures,
+// plain files directly in the maps folder; nothing else is ever restored.
+bool isBackupEntry(const QString &name, const QString &databaseName)
+{
+    if (name == databaseName || name == "maps/")
+        return true;
+    return name.startsWith("maps/") && name.count('/') == 1 && name.size() > 5;
+}
+
+// The restored database must open as a database of the program and be sound.
+void checkStagedDatabase(const QString &stagingFolder)
+{
+    QString integrity;
+    try {
+        Database db = Database::open(stagingFolder + "/" + databaseName(), MainDatabaseKind);
+        integrity = db.first("PRAGMA integrity_check").value(0).toString();
+    } catch (const EngineError &e) {
+        if (e.number() != ErrorNumber::UnrecognizedFormat)
+            throw;
+        throw EngineError(RefusedArchive, "The backup's database is not a database of this program.");
+    }
+    if (integrity != "ok")
+        throw EngineError(RefusedArchive, "The backup's database is damaged.");
+}
 
 }
 
@@ -114,42 +142,15 @@ QString RemoteBackup::refusalOf(const QString &archivePath, const QString &datab
         return "The backup holds a file that would be placed outside the program folder.";
     if (checked != ZipArchive::Success)
         return "The backup is not a readable ZIP archive.";
+    for (const QString &name : names)
+        if (!isBackupEntry(name, databaseName))
+            return "The backup holds \"" + name + "\", which is no part of a backup.";
     if (!names.contains(databaseName))
         return "The backup holds no database.";
-    QTemporaryDir work(QFileInfo(archivePath).absolutePath() + "/.restore-check-XXXXXX");
-    const QString copy = work.filePath(databaseName);
-    if (!work.isValid() || ZipArchive::extractEntry(archivePath, databaseName, copy) != ZipArchive::Success)
-        return "The backup's database cannot be read.";
-    try {
-        Database db = Database::open(copy, MainDatabaseKind);
-        const QString integrity = db.first("PRAGMA integrity_check").value(0).toString();
-        db.close();
-        if (integrity != "ok")
-            return "The backup's database is damaged.";
-    } catch (const EngineError &) {
-        return "The backup's database is not a database of this program.";
-    }
     return QString();
 }
 
-// The database as it was stays linked beside it until the restored one has
-// opened, so a farmer is never left without one.
-void RemoteBackup::restoreFrom(const QString &archive)
-{
-    const QString kept = DBPath + ".before-restore";
-    QFile::remove(kept);
-    const bool keptOld = ::link(QFile::encodeName(DBPath).constData(), QFile::encodeName(kept).constData()) == 0;
-    m_zip.UnZipFile(archive);
-    if (DB.isOpen() || !keptOld) {
-        QFile::remove(kept);
-        return;
-    }
-    std::rename(QFile::encodeName(kept).constData(), QFile::encodeName(DBPath).constData());
-    DB = Database::open(DBPath, MainDatabaseKind);
-    throw EngineError(RefusedArchive, "The restored database could not be opened; the database as it was is kept.");
-}
-
-void RemoteBackup::mnuRestore_Click()
+void RemoteBackup::mnuRestore_Click(const std::function<void()> &shown)
 {
     QString archive;
     try {
@@ -184,9 +185,14 @@ void RemoteBackup::mnuRestore_Click()
         }
         const QString refusal = refusalOf(archive, databaseName());
         if (!refusal.isEmpty())
-            throw EngineError(RefusedArchive, refusal + " Nothing was restored.");
-        restoreFrom(archive);
+            throw EngineError(RefusedArchive, refusal + NothingRestored);
+        try {
+            m_zip.UnZipFile(archive, checkStagedDatabase);
+        } catch (const EngineError &e) {
+            throw EngineError(e.number(), sentence(e.text()) + NothingRestored);
+        }
         QFile::remove(archive);
+        shown();
         setScreenPointer(Qt::ArrowCursor);
         pending();
         MsgBox(m_window, "Remote Restore Complete!", QMessageBox::Ok, QMessageBox::Information);

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class ProgressDisplay;
 class QWidget;
 class ZipProcedures;
@@ -17,21 +19,22 @@ public:
                  FtpClient::Limits limits = FtpClient::Limits{});
 
     void mnuBackup_Click();
-    void mnuRestore_Click();
+    // shown runs once the restored files are in place and the database is
+    // open on them, before the farmer is told that the restore is complete.
+    void mnuRestore_Click(const std::function<void()> &shown);
 
     // The places of the file list: the database, 999 pictures and the empty place behind them.
     static constexpr int FileListPlaces = 1001;
     static constexpr const char *RemoteFolder = "herds/backup";
 
     // Why an archive cannot be restored, or "" when it can: it must be a ZIP
-    // whose entries all stay inside the program folder and whose database is
-    // a sound database of the program.
+    // that holds the database under its own name and picture files under
+    // maps/, and nothing else.
     static QString refusalOf(const QString &archivePath, const QString &databaseName);
 
 private:
     void logIn(FtpClient &ftp);
     void endFailed(const QString &text);
-    void restoreFrom(const QString &archive);
 
     QWidget *m_window;
     ZipProcedures &m_zip;

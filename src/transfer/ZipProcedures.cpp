@@ -6,14 +6,20 @@
 #include "platform/ProgramFolder.h"
 #include "platform/ZipArchive.h"
 #include "startup/Globals.h"
+#include "transfer/StagedFiles.h"
 #include "windowkit/SharedState.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QThread>
 
+#include <optional>
+
 namespace {
+
+constexpr int PathFileAccessError = 75;
 
 // The names up to the first empty place, walked as the component's 16-bit index would.
 QStringList listedNames(const std::vector<QString> &FileList)
@@ -51,13 +57,12 @@ void ZipProcedures::closeDatabaseAndWindows()
     QCoreApplication::processEvents();
 }
 
-void ZipProcedures::reopenDatabase(const QString &where)
+void ZipProcedures::reopenDatabase()
 {
     try {
         DB = Database::open(DBPath, MainDatabaseKind);
     } catch (const EngineError &e) {
-        MsgBox(m_window, errorText(e, where), QMessageBox::Ok,
-               where.startsWith("ZipFile") ? QMessageBox::Warning : QMessageBox::NoIcon);
+        MsgBox(m_window, errorText(e, "ZipFile() in modSubs"), QMessageBox::Ok, QMessageBox::Warning);
     }
     QCoreApplication::processEvents();
 }
@@ -79,41 +84,71 @@ void ZipProcedures::ZipFile(const QString &ArchivePath, const std::vector<QStrin
     } catch (const EngineError &e) {
         MsgBox(m_window, errorText(e, "ZipFile() in modSubs"), QMessageBox::Ok, QMessageBox::Warning);
     }
-    reopenDatabase("ZipFile() in modSubs");
+    reopenDatabase();
 }
 
-void ZipProcedures::unzipJudged(const QString &ArchivePath, const QString &targetFolder)
+int ZipProcedures::unzipJudged(const QString &ArchivePath, const QString &targetFolder)
 {
     for (int attempt = 0;; ++attempt) {
         const int result = ZipArchive::unzip(ArchivePath, targetFolder, m_overwrite);
         if (result == ZipArchive::Success) {
             setScreenPointer(Qt::ArrowCursor);
             m_overwrite = false;
-            return;
+            return result;
         }
         if (result == ZipArchive::FilesPresent && attempt < OverwriteRetries) {
             m_overwrite = true;
             continue;
         }
-        if (result != ZipArchive::NothingToDo)
-            MsgBox(m_window, "Error [" + QString::number(result) + "] unzipping file.", QMessageBox::Ok,
-                   QMessageBox::Warning);
-        return;
+        return result;
     }
 }
 
-void ZipProcedures::UnZipFile(const QString &ArchivePath)
+void ZipProcedures::unzipStaged(const QString &ArchivePath, const QString &staging, const StagedCheck &check)
 {
+    const int result = unzipJudged(ArchivePath, staging);
+    if (result != ZipArchive::Success)
+        throw EngineError(result, "Error [" + QString::number(result) + "] unzipping file.");
+    if (check)
+        check(staging);
+}
+
+void ZipProcedures::UnZipFile(const QString &ArchivePath, const StagedCheck &check)
+{
+    std::optional<EngineError> failure;
+    QTemporaryDir work(programPath(".restore-XXXXXX"));
+    StagedFiles staged(work.filePath("new"), work.filePath("old"), programFolder());
     try {
         closeDatabaseAndWindows();
+        if (!work.isValid())
+            throw EngineError(PathFileAccessError, "Path/File access error: " + work.errorString());
+        unzipStaged(ArchivePath, work.filePath("new"), check);
+        staged.place();
     } catch (const EngineError &e) {
-        MsgBox(m_window, errorText(e, "UnZipFile() in modSubs"));
+        failure = e;
     }
-    unzipJudged(ArchivePath, programFolder());
-    reopenDatabase("UnZipFile() in modSubs");
+    try {
+        DB = Database::open(DBPath, MainDatabaseKind);
+    } catch (const EngineError &e) {
+        staged.undo();
+        if (!failure)
+            failure = EngineError(e.number(), "The restored database could not be opened: " + e.text());
+        try {
+            DB = Database::open(DBPath, MainDatabaseKind);
+        } catch (const EngineError &) {
+            // The database as it was is back in place; the next start opens it.
+        }
+    }
+    QCoreApplication::processEvents();
+    if (failure)
+        throw *failure;
+    staged.keep();
 }
 
 void ZipProcedures::UnZipFile2(const QString &ArchivePath)
 {
-    unzipJudged(ArchivePath, programPath("help"));
+    const int result = unzipJudged(ArchivePath, programPath("help"));
+    if (result != ZipArchive::Success && result != ZipArchive::NothingToDo)
+        MsgBox(m_window, "Error [" + QString::number(result) + "] unzipping file.", QMessageBox::Ok,
+               QMessageBox::Warning);
 }

@@ -18,8 +18,15 @@ public:
     // Packs the names from place 0 up to the first empty place, each relative
     // to the program folder, into a new archive.
     void ZipFile(const QString &ArchivePath, const std::vector<QString> &FileList);
-    // Unpacks every entry into the program folder, replacing files there.
-    void UnZipFile(const QString &ArchivePath);
+    // Looks at the unpacked files before any of them is put in place; throws
+    // EngineError to refuse them.
+    using StagedCheck = std::function<void(const QString &stagingFolder)>;
+    // Unpacks every entry into the program folder, replacing files there: all
+    // of them or, on any failure, none. The entries are unpacked into a
+    // staging folder in the program folder, checked, and only then moved into
+    // place; a failure puts every file back as it was and is thrown as
+    // EngineError once the database is open again.
+    void UnZipFile(const QString &ArchivePath, const StagedCheck &check = {});
     // Unpacks every entry into the help folder; touches neither the database nor the windows.
     void UnZipFile2(const QString &ArchivePath);
 
@@ -31,8 +38,9 @@ public:
 
 private:
     void closeDatabaseAndWindows();
-    void reopenDatabase(const QString &where);
-    void unzipJudged(const QString &ArchivePath, const QString &targetFolder);
+    void reopenDatabase();
+    int unzipJudged(const QString &ArchivePath, const QString &targetFolder);
+    void unzipStaged(const QString &ArchivePath, const QString &staging, const StagedCheck &check);
 
     QWidget *m_window;
     std::function<void()> m_hideForms;

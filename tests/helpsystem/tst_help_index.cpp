@@ -55,6 +55,16 @@ public slots:
     void open(const QUrl &url) { opened << url; }
 };
 
+// A desktop whose document handler cannot open the document: the handler
+// named for it does not exist, so handing a document over fails.
+class RefusingDesktop : public QObject
+{
+    Q_OBJECT
+public:
+    RefusingDesktop() { QDesktopServices::setUrlHandler("file", this, "noSuchHandler"); }
+    ~RefusingDesktop() override { QDesktopServices::unsetUrlHandler("file"); }
+};
+
 }
 
 class TestHelpIndex : public QObject
@@ -183,6 +193,21 @@ private slots:
         QCOMPARE(boxes.last(), QString("Error launching help [53]."));
         QCOMPARE(boxes.icons().last(), QMessageBox::Warning);
         QVERIFY(documents.opened.isEmpty());
+    }
+
+    void aGuideTheDesktopCannotOpenIsReported()
+    {
+        HelpFixture folder;
+        write(folder.file("help/vdguide.pdf"), "%PDF-1.4\n");
+        RefusingDesktop desktop;
+        ModalBoxes boxes;
+        boxes.press(QMessageBox::Ok).press(QMessageBox::Ok);
+        frmHelp help(nullptr);
+        help.show();
+        click(help, "Quick Start");
+        click(help, "Quick Start Guide");
+        QCOMPARE(boxes.last(), QString("Error launching help [5]."));
+        QCOMPARE(boxes.icons().last(), QMessageBox::Warning);
     }
 
     void theFirstNodeOffersTheMoviesOnlyWhenTheyAreMissing()

@@ -6,6 +6,7 @@
 #include "startup/SettingsStore.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QTest>
 
 namespace {
@@ -136,6 +137,28 @@ private slots:
         }
         holder.execute("ROLLBACK");
         QVERIFY(Database::open(folder.databasePath(), MainDatabaseKind).isOpen());
+    }
+
+    // Another program (here Python's sqlite3) reads the file for a moment.
+    void aWriteWaitsForABriefReadOfAnotherProgram()
+    {
+        TestFolder folder;
+        QProcess reader;
+        reader.start("/usr/bin/python3",
+                     {"-c",
+                      "import sqlite3, sys, time\n"
+                      "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+                      "c.execute('BEGIN')\n"
+                      "c.execute('SELECT count(*) FROM tblMap').fetchall()\n"
+                      "print('reading', flush=True)\n"
+                      "time.sleep(1.5)\n"
+                      "c.execute('COMMIT')\n",
+                      folder.databasePath()});
+        QVERIFY(reader.waitForReadyRead(10000));
+        DB.execute("INSERT INTO tblMap (MapName, [Image]) VALUES (?, ?)", {"North", "Map1.jpg"});
+        QVERIFY(reader.waitForFinished(10000));
+        QCOMPARE(reader.exitCode(), 0);
+        QCOMPARE(DB.query("SELECT * FROM tblMap").size(), 1);
     }
 
     void engineRefusals_data()

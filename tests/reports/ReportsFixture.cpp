@@ -15,7 +15,7 @@ void installReportFiles(const TestFolder &folder)
         QFile::copy(QString(VERDANTA_DATA_DIR) + "/" + layout, folder.file(layout));
 }
 
-ReportsFolder::ReportsFolder()
+ReportsFolder::ReportsFolder(const QString &under) : TestFolder(true, under)
 {
     installReportFiles(*this);
 }

@@ -14,7 +14,7 @@ void installReportFiles(const TestFolder &folder);
 // database, and short ways to put records into the main database.
 struct ReportsFolder : TestFolder
 {
-    ReportsFolder();
+    explicit ReportsFolder(const QString &under = QString());
 
     qint64 map(const QString &name) const;
     qint64 pasture(qint64 map, const QString &name) const;

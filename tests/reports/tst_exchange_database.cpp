@@ -1,5 +1,6 @@
 #include "ModalBoxes.h"
 #include "ReportsFixture.h"
+#include "SmallDisk.h"
 #include "TestRegistry.h"
 
 #include "reports/ExchangeDatabase.h"
@@ -7,6 +8,7 @@
 #include "startup/SettingsStore.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 class ExchangeDatabaseTest : public QObject
@@ -50,6 +52,56 @@ private slots:
         QVERIFY(boxes.texts().value(1).startsWith("Error Could not find file '"));
         QVERIFY(boxes.texts().value(1).endsWith("report.mdb'. [3024] in SummaryReport()."));
         QVERIFY(!QFile::exists(folder.file("report.mdb")));
+    }
+
+    void aReadOnlyTemplateGivesAWritableCopy()
+    {
+        ReportsFolder folder;
+        const qint64 map = folder.map("North Range");
+        folder.pasture(map, "Creek");
+        QVERIFY(QFile::setPermissions(folder.file("report.template"),
+                                      QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        ModalBoxes boxes;
+        SummaryReport(nullptr, {map, "North Range", "3/1/2026", "3/31/2026"});
+        QCOMPARE(boxes.texts(), QStringList());
+        QVERIFY(QFile::permissions(folder.file("report.mdb")) & QFile::WriteOwner);
+        QCOMPARE(folder.exchange("SELECT PastureName FROM pastures").size(), 1);
+    }
+
+    void aFullDiskStopsAtTheFirstFailureWithItsOwnError_data()
+    {
+        QTest::addColumn<bool>("roomForTheCopy");
+        QTest::newRow("no room for the copy") << false;
+        QTest::newRow("room for the copy, not for the rows") << true;
+    }
+
+    void aFullDiskStopsAtTheFirstFailureWithItsOwnError()
+    {
+        QFETCH(bool, roomForTheCopy);
+        SmallDisk disk(24 << 20);
+        QVERIFY2(disk.mounted(), "a small file system could not be mounted");
+        ReportsFolder folder(disk.path());
+        const qint64 map = folder.map("North Range");
+        const qint64 creek = folder.pasture(map, "Creek");
+        // More notes than the engine keeps in memory, so rows go to the disk while they are written.
+        for (int i = 0; i < 12; ++i)
+            folder.observation(creek, at(3, 10, 2026, i), "Grass height", QString(500000, QChar('a' + i)));
+        const qint64 copySize = QFileInfo(folder.file("report.template")).size();
+        disk.leaveFree(roomForTheCopy ? copySize + (256 << 10) : 0);
+
+        ModalBoxes boxes;
+        boxes.press(QMessageBox::Ok).press(QMessageBox::Ok);
+        SummaryReport(nullptr, {map, "North Range", "3/1/2026", "3/31/2026"});
+        disk.makeRoom();
+        QCOMPARE(boxes.texts().size(), 1);
+        const QString text = boxes.texts().first();
+        if (roomForTheCopy) {
+            QVERIFY2(text.startsWith("Error database or disk is full"), qPrintable(text));
+            QVERIFY2(text.endsWith("] in SummaryReport()."), qPrintable(text));
+        } else {
+            QCOMPARE(text, QString("Error Disk full [61] in CreateExchangeDB()"));
+            QVERIFY(!QFile::exists(folder.file("report.mdb")));
+        }
     }
 
     void theFiguresOfEachPasture_data()

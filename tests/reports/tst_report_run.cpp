@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
@@ -133,6 +134,18 @@ private slots:
                                         "<i>N&S</i>", "10.00", "20.00", "0.25", "Cow",
                                         "Süße O'Brien \"tall\""})
             QVERIFY2(text.contains(expected), qPrintable(expected + " not in:\n" + text));
+    }
+
+    // Once the layout is read, saving its copy may fail: that is ignored.
+    void aCopyThatCannotBeSavedStillCountsAsRepointed()
+    {
+        ReportsFolder folder;
+        QDir().mkpath(folder.file("tmp.rpt/in the way"));
+        CRPathsSet = false;
+        ModalBoxes boxes;
+        SetCRPaths(nullptr, folder.path() + "/", "summary.rpt", folder.path() + "/");
+        QCOMPARE(boxes.texts(), QStringList());
+        QVERIFY(CRPathsSet);
     }
 
     void theComparisonPrintsOneRowPerPasture()

@@ -1,4 +1,5 @@
 #include "ModalBoxes.h"
+#include "SmallDisk.h"
 #include "StartRun.h"
 #include "TestFolder.h"
 #include "TestRegistry.h"
@@ -68,6 +69,24 @@ private slots:
         QVERIFY(!frmMain::instance());
         QVERIFY(!visibleWindow("frmSplash"));
         QCOMPARE(QFile::exists(folder.databasePath()), fault != "missing");
+    }
+
+    // An installed program folder on a disk that cannot be written.
+    void aDatabaseThatCannotBeWrittenEndsTheStartAtTheDatabaseStep()
+    {
+        SmallDisk disk(8 << 20);
+        QVERIFY2(disk.mounted(), "a small file system could not be mounted");
+        TestFolder folder(false, disk.path());
+        QVERIFY(disk.makeReadOnly());
+        ModalBoxes boxes;
+        boxes.press(QMessageBox::Ok);
+        QVERIFY(!Main(loadMainWindow));
+        QCOMPARE(boxes.texts().size(), 1);
+        const QString text = boxes.texts().first();
+        QVERIFY2(text.startsWith("Error launching Program. [Cannot update. Database or object is read-only."),
+                 qPrintable(text));
+        QVERIFY2(text.endsWith(" 3027] line [10031]"), qPrintable(text));
+        QVERIFY(!frmMain::instance());
     }
 
     void previousVersionDecidesTheTransferPassword_data()

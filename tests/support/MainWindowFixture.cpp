@@ -13,7 +13,7 @@
 #include <QTest>
 #include <QToolBar>
 
-MainWindowFixture::MainWindowFixture()
+MainWindowFixture::MainWindowFixture(const QString &under) : TestFolder(true, under)
 {
     clearSettings();
     AppMode = QStringLiteral("Independent");

@@ -12,7 +12,7 @@ class QAction;
 class MainWindowFixture : public TestFolder
 {
 public:
-    MainWindowFixture();
+    explicit MainWindowFixture(const QString &under = QString());
     ~MainWindowFixture();
 
     // A map row with a picture of that many pixels; gives its key.

@@ -10,7 +10,8 @@
 #include <QSettings>
 #include <QTest>
 
-TestFolder::TestFolder(bool openDatabase)
+TestFolder::TestFolder(bool openDatabase, const QString &under)
+    : m_dir(under.isEmpty() ? QDir::temp().filePath("verdanta-XXXXXX") : under + "/program-XXXXXX")
 {
     qputenv("VERDANTA_PROGRAM_FOLDER", m_dir.path().toUtf8());
     QDir(m_dir.path()).mkpath("maps");

@@ -9,7 +9,8 @@
 class TestFolder
 {
 public:
-    explicit TestFolder(bool openDatabase = true);
+    // under: the folder that holds the program folder, the system's temporary folder when empty.
+    explicit TestFolder(bool openDatabase = true, const QString &under = QString());
     ~TestFolder();
 
     QString path() const { return m_dir.path(); }

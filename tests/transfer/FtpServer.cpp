@@ -28,6 +28,8 @@ FtpServer::FtpServer(Options options)
     }
     if (options.cutAfter >= 0)
         arguments << "--cut" << QString::number(options.cutAfter);
+    if (options.bytesPerSecond > 0)
+        arguments << "--rate" << QString::number(options.bytesPerSecond);
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
     m_process.start("/usr/bin/python3", arguments);
     if (m_process.waitForReadyRead(10000))

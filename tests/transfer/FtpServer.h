@@ -15,6 +15,8 @@ public:
         bool backupFolder = true;
         // Every data connection is cut after that many bytes; -1 never.
         int cutAfter = -1;
+        // Data moves at about that many bytes a second; -1 as fast as it can.
+        int bytesPerSecond = -1;
     };
 
     static constexpr const char *User = "farmer";

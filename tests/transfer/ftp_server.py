@@ -5,9 +5,11 @@ Prints the port on its first line once it listens. Options:
   --user U --password P
   --cert FILE      PEM with key and certificate: explicit FTPS (else plain FTP)
   --cut N          every data connection is cut after N bytes
+  --rate N         data moves at about N bytes a second
 """
 import argparse
 import sys
+import time
 
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import DTPHandler, FTPHandler, TLS_DTPHandler, TLS_FTPHandler
@@ -16,7 +18,13 @@ from pyftpdlib.servers import FTPServer
 
 class CutMixin:
     cut_after = None
+    rate = None
     _moved = 0
+
+    def _throttle(self, size):
+        # The server serves one client in the tests, so it may simply wait.
+        if self.rate and size:
+            time.sleep(size / self.rate)
 
     def _cut_reached(self, size):
         if self.cut_after is None:
@@ -33,10 +41,12 @@ class CutMixin:
             return 0
         sent = super().send(data[:n])
         self._moved += sent or 0
+        self._throttle(sent or 0)
         return sent
 
     def recv(self, size):
         data = super().recv(size)
+        self._throttle(len(data))
         if self.cut_after is not None:
             self._moved += len(data)
             if self._moved > self.cut_after:
@@ -65,6 +75,7 @@ def main():
     parser.add_argument("--password", required=True)
     parser.add_argument("--cert")
     parser.add_argument("--cut", type=int)
+    parser.add_argument("--rate", type=int)
     args = parser.parse_args()
 
     authorizer = DummyAuthorizer()
@@ -79,6 +90,7 @@ def main():
         handler = FTPHandler
         handler.dtp_handler = PlainDTP
     handler.dtp_handler.cut_after = args.cut
+    handler.dtp_handler.rate = args.rate
     handler.authorizer = authorizer
     handler.auth_failed_timeout = 0.05
     handler.use_sendfile = False

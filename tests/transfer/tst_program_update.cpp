@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
 #include <QProgressBar>
@@ -48,9 +49,12 @@ public:
     {
         return QString::fromLatin1(openssl({"pkey", "-in", pem(), "-pubout", "-outform", "DER"}).right(32).toBase64());
     }
+    // Signs the file under its name, as the README says an update is signed.
     void sign(const QString &file) const
     {
-        openssl({"pkeyutl", "-sign", "-inkey", pem(), "-rawin", "-in", file, "-out", file + ".sig"});
+        const QString message = m_dir.filePath("message");
+        write(message, QFileInfo(file).fileName().toUtf8() + '\0' + contents(file));
+        openssl({"pkeyutl", "-sign", "-inkey", pem(), "-rawin", "-in", message, "-out", file + ".sig"});
     }
 
 private:
@@ -234,6 +238,7 @@ private slots:
         QTest::newRow("one byte altered") << "altered";
         QTest::newRow("another key") << "other key";
         QTest::newRow("no key configured") << "no key";
+        QTest::newRow("an older update under a higher name") << "renamed";
     }
 
     void anUnverifiedUpdateIsDeleted()
@@ -250,6 +255,12 @@ private slots:
             other.sign(path);
         } else if (fault == "no key") {
             s.f.setConfig("Update/SigningKey", "");
+        } else if (fault == "renamed") {
+            const QString older = s.offer("selworth_10210.exe");
+            QFile::remove(path);
+            QFile::remove(path + ".sig");
+            QFile::rename(older, path);
+            QFile::rename(older + ".sig", path + ".sig");
         }
         ModalBoxes boxes;
         boxes.press(QMessageBox::Ok);

@@ -1,20 +1,29 @@
 #include "FtpServer.h"
 #include "MainWindowFixture.h"
 #include "ModalBoxes.h"
+#include "SmallDisk.h"
+#include "StartRun.h"
 #include "TestRegistry.h"
 
 #include "mainwindow/frmMain.h"
 #include "platform/ZipArchive.h"
 #include "startup/Globals.h"
 #include "startup/SettingsStore.h"
+#include "startup/StartProcedure.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QRandomGenerator>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
+#include <QMenuBar>
 #include <QFile>
+#include <QImage>
 #include <QMap>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -41,6 +50,37 @@ void pointAt(const TestFolder &f, const FtpServer &server, const QString &passwo
     SaveScrambledSetting("UpdateID", FtpServer::User);
     SaveScrambledSetting("UpdatePW", password);
     SaveScrambledSetting("InstallationID", "farm0001");
+}
+
+// Every file and folder in the program folder, hidden ones included.
+QStringList folderEntries(const TestFolder &f)
+{
+    QStringList entries;
+    QDirIterator it(f.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        entries << QDir(f.path()).relativeFilePath(it.next());
+    entries.sort();
+    return entries;
+}
+
+QStringList chooserTexts(frmMain *w)
+{
+    QStringList texts;
+    for (int i = 0; i < w->mapChooser()->count(); ++i)
+        texts << w->mapChooser()->itemText(i);
+    return texts;
+}
+
+// Makes the map's picture noise, which does not pack smaller: an archive
+// holding it is about as large as its files, and moves slowly.
+bool paintNoise(const TestFolder &f, qint64 map)
+{
+    QImage noise(1200, 800, QImage::Format_RGB32);
+    QRandomGenerator random(19);
+    for (int y = 0; y < noise.height(); ++y)
+        random.fillRange(reinterpret_cast<quint32 *>(noise.scanLine(y)), noise.width());
+    const QString picture = DB.first("SELECT [Image] FROM tblMap WHERE [Index] = ?", {map}).value(0).toString();
+    return noise.save(f.file("maps/" + picture), "JPG", 100);
 }
 
 void run(frmMain *w, const char *item)
@@ -232,6 +272,222 @@ private slots:
         QVERIFY(!QFile::exists(f.file(Archive)));
         QVERIFY(!QFile::exists(QFileInfo(f.path()).absolutePath() + "/x"));
         QCOMPARE(DB.query("SELECT * FROM tblMap").size(), 1);
+    }
+
+    void onlyTheDatabaseAndMapPicturesAreRestored_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("the installation configuration") << "verdanta.ini";
+        QTest::newRow("the program file") << "verdanta";
+        QTest::newRow("a file of another folder") << "windows/ALDERMOOR.INI";
+        QTest::newRow("a picture in a folder below maps") << "maps/old/Map9.jpg";
+    }
+
+    void onlyTheDatabaseAndMapPicturesAreRestored()
+    {
+        QFETCH(QString, entry);
+        FtpServer server;
+        MainWindowFixture f;
+        f.addMap("North");
+        pointAt(f, server);
+        QTemporaryDir work;
+        QMap<QString, QByteArray> files = farmFiles(f);
+        files[entry] = "[Update]\nSigningKey=c29tZW9uZSBlbHNlJ3Mga2V5\n";
+        write(server.file("herds/backup/" + Archive), contents(archiveOf(work.path(), files)));
+        frmMain *w = f.open();
+        const QMap<QString, QByteArray> before = farmFiles(f);
+        const QByteArray configuration = contents(f.file("verdanta.ini"));
+        const QStringList entries = folderEntries(f);
+
+        ModalBoxes boxes;
+        boxes.press(QMessageBox::Ok);
+        run(w, "mnuRestore");
+        QCOMPARE(boxes.texts().size(), 1);
+        QVERIFY2(boxes.texts().last().contains("\"" + entry + "\""), qPrintable(boxes.texts().last()));
+        QVERIFY(boxes.texts().last().contains("Nothing was restored."));
+        QCOMPARE(farmFiles(f), before);
+        QCOMPARE(contents(f.file("verdanta.ini")), configuration);
+        QCOMPARE(folderEntries(f), entries);
+    }
+
+    void aFileThatCannotBePlacedPutsEverythingBack()
+    {
+        FtpServer server;
+        MainWindowFixture f;
+        f.addMap("North");
+        const qint64 south = f.addMap("South");
+        pointAt(f, server);
+        QTemporaryDir work;
+        write(server.file("herds/backup/" + Archive), contents(archiveOf(work.path(), farmFiles(f))));
+        // Where the second picture goes, a folder stands in the way.
+        const QString picture = "maps/" + DB.first("SELECT [Image] FROM tblMap WHERE [Index] = ?", {south}).value(0).toString();
+        DB.execute("DELETE FROM tblMap WHERE [Index] = ?", {south});
+        QFile::remove(f.file(picture));
+        write(f.file(picture + "/kept.txt"), "the farmer's");
+        frmMain *w = f.open();
+        const QMap<QString, QByteArray> before = farmFiles(f);
+        const QStringList entries = folderEntries(f);
+
+        ModalBoxes boxes;
+        boxes.press(QMessageBox::Ok);
+        run(w, "mnuRestore");
+        QCOMPARE(boxes.texts().size(), 1);
+        QVERIFY2(boxes.texts().last().contains("Nothing was restored."), qPrintable(boxes.texts().last()));
+        QCOMPARE(farmFiles(f), before);
+        QCOMPARE(folderEntries(f), entries);
+        QCOMPARE(contents(f.file(picture + "/kept.txt")), QByteArray("the farmer's"));
+        QCOMPARE(DB.query("SELECT * FROM tblMap").size(), 1);
+        QCOMPARE(chooserTexts(w), QStringList{"North"});
+    }
+
+    void aFullDiskRestoresNothingAndLeavesNoFileBehind_data()
+    {
+        QTest::addColumn<double>("roomForArchives");
+        QTest::newRow("full while the backup is fetched") << 0.5;
+        QTest::newRow("full while it is unpacked") << 1.5;
+    }
+
+    void aFullDiskRestoresNothingAndLeavesNoFileBehind()
+    {
+        QFETCH(double, roomForArchives);
+        SmallDisk disk(24 << 20);
+        QVERIFY2(disk.mounted(), "a small file system could not be mounted");
+        FtpServer server;
+        MainWindowFixture f(disk.path());
+        const qint64 map = f.addMap("North");
+        QVERIFY(paintNoise(f, map));
+        pointAt(f, server);
+        QTemporaryDir work;
+        const QByteArray archive = contents(archiveOf(work.path(), farmFiles(f)));
+        write(server.file("herds/backup/" + Archive), archive);
+        f.addMap("South");
+        frmMain *w = f.open();
+        const QMap<QString, QByteArray> before = farmFiles(f);
+        const QStringList entries = folderEntries(f);
+        disk.leaveFree(qint64(archive.size() * roomForArchives));
+
+        ModalBoxes boxes;
+        boxes.press(QMessageBox::Ok);
+        run(w, "mnuRestore");
+        disk.makeRoom();
+        QCOMPARE(boxes.texts().size(), 1);
+        QVERIFY2(boxes.texts().last().endsWith("in mnuRestore_Click()."), qPrintable(boxes.texts().last()));
+        QCOMPARE(farmFiles(f), before);
+        QCOMPARE(folderEntries(f), entries);
+        QCOMPARE(DB.query("SELECT * FROM tblMap").size(), 2);
+        QVERIFY(!w->findChild<QWidget *>("ProgressBar1")->isVisible());
+    }
+
+    void theMapChooserListsTheRestoredMaps()
+    {
+        FtpServer server;
+        MainWindowFixture f;
+        f.addMap("North");
+        f.addMap("South");
+        pointAt(f, server);
+        QTemporaryDir work;
+        write(server.file("herds/backup/" + Archive), contents(archiveOf(work.path(), farmFiles(f))));
+        DB.execute("DELETE FROM tblMap");
+        f.addMap("West");
+        frmMain *w = f.open();
+        QCOMPARE(chooserTexts(w), QStringList{"West"});
+
+        ModalBoxes boxes;
+        boxes.press(QMessageBox::Ok);
+        run(w, "mnuRestore");
+        QCOMPARE(boxes.texts(), QStringList{"Remote Restore Complete!"});
+        QCOMPARE(chooserTexts(w), (QStringList{"North", "South"}));
+        QCOMPARE(w->mapChooser()->currentText(), QString("North"));
+        QVERIFY(w->findChild<QWidget *>("Image1")->isVisible());
+    }
+
+    // verdanta.ini as the example documents it, and nothing stored beforehand.
+    void anInstallationConfiguredAsDocumentedBacksUpAndRestores()
+    {
+        FtpServer server;
+        TestFolder f(false);
+        clearSettings();
+        resetStartValues();
+        for (const auto &[key, value] : {std::pair{"Transfer/Host", server.host()},
+                                         {"Transfer/User", QString(FtpServer::User)},
+                                         {"Transfer/Password", QString(FtpServer::Password)},
+                                         {"Transfer/CAFile", server.caFile()},
+                                         {"Backup/URL", server.host()}})
+            f.setConfig(key, value);
+        ModalBoxes boxes;
+        acceptAgreement(boxes);
+        QVERIFY(Main(loadMainWindow));
+        auto *w = qobject_cast<frmMain *>(frmMain::instance());
+        QVERIFY(w);
+        boxes.press(QMessageBox::Ok).press(QMessageBox::Ok);
+        run(w, "mnuBackup");
+        QCOMPARE(serverFiles(server), QStringList{Archive});
+        run(w, "mnuRestore");
+        QCOMPARE(boxes.texts().mid(boxes.texts().size() - 2),
+                 (QStringList{"Remote Backup Complete!", "Remote Restore Complete!"}));
+        closeMainWindow();
+    }
+
+    // A slow upload: the window keeps painting and answering, and nothing
+    // that would start another transfer or change the records can be used.
+    void theWindowAnswersDuringASlowTransferAndHoldsTheRestBack()
+    {
+        FtpServer::Options options;
+        options.bytesPerSecond = 1 << 20;
+        FtpServer server(options);
+        MainWindowFixture f;
+        const qint64 map = f.addMap("North");
+        QVERIFY(paintNoise(f, map));
+        pointAt(f, server);
+        frmMain *w = f.open();
+        auto *bar = w->findChild<QWidget *>("ProgressBar1");
+        const QStringList held{"mnuNewMap", "mnuDeleteMap", "mnuBackup", "mnuRestore", "mnuUpdateProgram",
+                               "mnuAnimalTypes", "mnuSettings"};
+
+        QElapsedTimer clock;
+        qint64 last = -1;
+        qint64 longestGap = 0;
+        int ticksWhileMoving = 0;
+        bool closedWhileMoving = false;
+        QStringList usable;
+        QTimer tick;
+        tick.setInterval(20);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            if (!bar->isVisible())
+                return;
+            const qint64 now = clock.elapsed();
+            if (last >= 0)
+                longestGap = std::max(longestGap, now - last);
+            last = now;
+            ++ticksWhileMoving;
+            for (const QString &item : held)
+                if (w->findChild<QAction *>(item)->isEnabled() && w->menuBar()->isEnabled())
+                    usable << item;
+            if (f.button("Move")->isEnabled() && w->findChild<QWidget *>("Toolbar1")->isEnabled())
+                usable << "the button bar";
+            if (w->mapChooser()->isEnabled())
+                usable << "the map chooser";
+            if (ticksWhileMoving == 10)
+                closedWhileMoving = w->close();
+        });
+        clock.start();
+        tick.start();
+        ModalBoxes boxes;
+        boxes.press(QMessageBox::Ok);
+        run(w, "mnuBackup");
+        tick.stop();
+        QCOMPARE(boxes.texts(), QStringList{"Remote Backup Complete!"});
+        QVERIFY2(ticksWhileMoving > 20, qPrintable(QString::number(ticksWhileMoving)));
+        QVERIFY2(longestGap < 250, qPrintable(QString::number(longestGap) + " ms without an answer"));
+        usable.removeDuplicates();
+        QCOMPARE(usable, QStringList());
+        QVERIFY(!closedWhileMoving);
+        QVERIFY(w->isVisible());
+        for (const QString &item : held)
+            QVERIFY(w->findChild<QAction *>(item)->isEnabled());
+        QVERIFY(w->menuBar()->isEnabled());
+        QVERIFY(f.button("Move")->isEnabled());
+        QVERIFY(w->mapChooser()->isEnabled());
     }
 };
 
