@@ -217,9 +217,19 @@ void Database::probeWriting() const
 
 bool Database::inTransaction() const
 {
-    const QVariant handle = QSqlDatabase::database(m_connection, false).driver()->handle();
-    auto *connection = isOpen() && handle.isValid() ? *static_cast<sqlite3 *const *>(handle.constData()) : nullptr;
+    sqlite3 *connection = engineConnection();
     return connection && sqlite3_get_autocommit(connection) == 0;
+}
+
+sqlite3 *Database::engineConnection() const
+{
+    if (!isOpen())
+        return nullptr;
+    // The SQLite driver hands out its connection as a "sqlite3*".
+    const QVariant handle = QSqlDatabase::database(m_connection, false).driver()->handle();
+    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
 }
 
 void Database::createFromScript(const QString &path, const QString &script)
@@ -297,13 +307,9 @@ qint64 Database::insert(const QString &table, const QStringList &fields, const Q
 
 Statement Database::prepare(const QString &sql) const
 {
-    if (!isOpen())
+    sqlite3 *connection = engineConnection();
+    if (!connection)
         throw EngineError(ErrorNumber::EngineGeneral, "Object invalid or no longer set.");
-    // The SQLite driver hands out its connection as a "sqlite3*".
-    const QVariant handle = QSqlDatabase::database(m_connection, false).driver()->handle();
-    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        throw EngineError(ErrorNumber::EngineGeneral, "Object invalid or no longer set.");
-    sqlite3 *connection = *static_cast<sqlite3 *const *>(handle.constData());
     sqlite3_stmt *statement = nullptr;
     const QByteArray text = sql.toUtf8();
     if (sqlite3_prepare_v2(connection, text.constData(), int(text.size()), &statement, nullptr) != SQLITE_OK)

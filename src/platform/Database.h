@@ -11,6 +11,7 @@
 
 #include <memory>
 
+struct sqlite3;
 struct sqlite3_stmt;
 class Statement;
 // One row of a query, with its fields in the query's order; a field that is
@@ -94,6 +95,8 @@ public:
 private:
     bool isOfKind(const DatabaseKind &kind) const;
     void probeWriting() const;
+    // The engine's own connection under Qt SQL's; none while closed.
+    sqlite3 *engineConnection() const;
 
     QString m_connection;
     QString m_path;
