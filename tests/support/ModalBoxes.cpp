@@ -92,6 +92,12 @@ ModalBoxes &ModalBoxes::handle(std::function<void(QWidget *)> action)
 
 void ModalBoxes::poll()
 {
+    // A box answered and hidden is still winding its event loop down until it
+    // is gone: meanwhile the window below it looks active, though the code
+    // that raised the box has not gone on yet.
+    if (m_handled && !m_handled->isVisible()
+        && (qobject_cast<QMessageBox *>(m_handled) || qobject_cast<QInputDialog *>(m_handled)))
+        return;
     QWidget *w = QApplication::activeModalWidget();
     if (!w || w == m_handled || !w->isVisible())
         return;
