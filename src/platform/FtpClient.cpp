@@ -2,12 +2,12 @@
 
 #include "platform/EngineError.h"
 #include "platform/InstallConfig.h"
+#include "platform/LateLibrary.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QLibrary>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -23,7 +23,7 @@ constexpr int LocalFile = 75;
 constexpr qint64 ProgressIntervalMs = 20;
 
 // libcurl, with the thirty-odd libraries it needs in turn, is loaded by the
-// first login rather than by every start of the program.
+// first login.
 struct Curl
 {
     decltype(&::curl_global_init) global_init = nullptr;
@@ -39,16 +39,13 @@ struct Curl
 
     Curl()
     {
-        QLibrary library("curl", 4);
-        const auto resolve = [&library](auto &function, const char *name) {
-            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(library.resolve(name));
-            return function != nullptr;
-        };
-        if (!(resolve(global_init, "curl_global_init") && resolve(global_cleanup, "curl_global_cleanup")
-              && resolve(easy_init, "curl_easy_init") && resolve(easy_setopt, "curl_easy_setopt")
-              && resolve(easy_perform, "curl_easy_perform") && resolve(easy_getinfo, "curl_easy_getinfo")
-              && resolve(easy_strerror, "curl_easy_strerror") && resolve(easy_cleanup, "curl_easy_cleanup")
-              && resolve(slist_append, "curl_slist_append") && resolve(slist_free_all, "curl_slist_free_all")))
+        LateLibrary library("curl", 4);
+        if (!(library.resolve(global_init, "curl_global_init") && library.resolve(global_cleanup, "curl_global_cleanup")
+              && library.resolve(easy_init, "curl_easy_init") && library.resolve(easy_setopt, "curl_easy_setopt")
+              && library.resolve(easy_perform, "curl_easy_perform") && library.resolve(easy_getinfo, "curl_easy_getinfo")
+              && library.resolve(easy_strerror, "curl_easy_strerror") && library.resolve(easy_cleanup, "curl_easy_cleanup")
+              && library.resolve(slist_append, "curl_slist_append")
+              && library.resolve(slist_free_all, "curl_slist_free_all")))
             throw EngineError(CURLE_FAILED_INIT, "Login failed: the FTP client could not start (" + library.errorString() + ")");
         global_init(CURL_GLOBAL_DEFAULT);
     }

@@ -39,7 +39,8 @@ void CreateRegKey(const QString &subKey, RegRoot root)
     QString path;
     for (const QString &part : QString(subKey).replace('\\', '/').split('/', Qt::SkipEmptyParts)) {
         path += (path.isEmpty() ? "" : "/") + part;
-        store.setValue(group({root, path}) + "/" + KeyMarker, true);
+        if (!keyExists(store, {root, path}))
+            store.setValue(group({root, path}) + "/" + KeyMarker, true);
     }
     store.sync();
 }
@@ -80,12 +81,17 @@ long SetRegValue(const RegKey &key, const QString &valueName, int valueType, con
     if (!keyExists(store, key))
         return ERROR_FILE_NOT_FOUND;
     const QString name = group(key) + "/" + entry(valueName);
+    QString stored;
     if (valueType == REG_SZ)
-        store.setValue(name, "sz:" + value.toString());
+        stored = "sz:" + value.toString();
     else if (valueType == REG_DWORD)
-        store.setValue(name, "dword:" + QString::number(value.toUInt()));
+        stored = "dword:" + QString::number(value.toUInt());
     else
         return ERROR_SUCCESS;
+    // The same value is not written again (the start records the version each time).
+    if (store.contains(name) && store.value(name).toString() == stored)
+        return ERROR_SUCCESS;
+    store.setValue(name, stored);
     store.sync();
     return store.status() == QSettings::NoError ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
 }

@@ -17,5 +17,10 @@ QString GetSetting(const QString &appName, const QString &section, const QString
 void SaveSetting(const QString &appName, const QString &section, const QString &key, const QString &value)
 {
     QSettings store = userStore(appName);
-    store.setValue(section + "/" + key, value);
+    // A value already stored is not written again: every write rewrites and
+    // syncs the whole file, and the start writes the same values each day.
+    const QString name = section + "/" + key;
+    if (store.contains(name) && store.value(name).toString() == value)
+        return;
+    store.setValue(name, value);
 }

@@ -1,4 +1,5 @@
 #include "platform/ZipArchive.h"
+#include "platform/LateLibrary.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,19 +11,65 @@
 
 namespace {
 
+// libzip, with the compression and crypto libraries it needs in turn, is
+// loaded by the first backup, restore or help download.
+struct LibZip
+{
+    decltype(&::zip_open) open = nullptr;
+    decltype(&::zip_discard) discard = nullptr;
+    decltype(&::zip_close) close = nullptr;
+    decltype(&::zip_file_get_external_attributes) file_get_external_attributes = nullptr;
+    decltype(&::zip_get_num_entries) get_num_entries = nullptr;
+    decltype(&::zip_get_name) get_name = nullptr;
+    decltype(&::zip_fopen_index) fopen_index = nullptr;
+    decltype(&::zip_fread) fread = nullptr;
+    decltype(&::zip_fclose) fclose = nullptr;
+    decltype(&::zip_source_file) source_file = nullptr;
+    decltype(&::zip_source_free) source_free = nullptr;
+    decltype(&::zip_file_add) file_add = nullptr;
+    decltype(&::zip_name_locate) name_locate = nullptr;
+    bool loaded = false;
+
+    LibZip()
+    {
+        LateLibrary library("zip", 4);
+        loaded = library.resolve(open, "zip_open")
+               && library.resolve(discard, "zip_discard")
+               && library.resolve(close, "zip_close")
+               && library.resolve(file_get_external_attributes, "zip_file_get_external_attributes")
+               && library.resolve(get_num_entries, "zip_get_num_entries")
+               && library.resolve(get_name, "zip_get_name")
+               && library.resolve(fopen_index, "zip_fopen_index")
+               && library.resolve(fread, "zip_fread")
+               && library.resolve(fclose, "zip_fclose")
+               && library.resolve(source_file, "zip_source_file")
+               && library.resolve(source_free, "zip_source_free")
+               && library.resolve(file_add, "zip_file_add")
+               && library.resolve(name_locate, "zip_name_locate");
+    }
+};
+
+const LibZip &libzip()
+{
+    static const LibZip library;
+    return library;
+}
+
 // Closes a read-only archive however the reading ends.
 struct ReadArchive
 {
     zip_t *za = nullptr;
     explicit ReadArchive(const QString &path)
     {
+        if (!libzip().loaded)
+            return;
         int error = 0;
-        za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+        za = libzip().open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
     }
     ~ReadArchive()
     {
         if (za)
-            zip_discard(za);
+            libzip().discard(za);
     }
 };
 
@@ -46,7 +93,7 @@ bool isLink(zip_t *za, zip_uint64_t index)
 {
     zip_uint8_t system = 0;
     zip_uint32_t attributes = 0;
-    if (zip_file_get_external_attributes(za, index, 0, &system, &attributes) != 0)
+    if (libzip().file_get_external_attributes(za, index, 0, &system, &attributes) != 0)
         return true;
     return system == ZIP_OPSYS_UNIX && ((attributes >> 16) & S_IFMT) == S_IFLNK;
 }
@@ -54,9 +101,9 @@ bool isLink(zip_t *za, zip_uint64_t index)
 int safeNames(zip_t *za, QStringList &names)
 {
     names.clear();
-    const zip_int64_t count = zip_get_num_entries(za, 0);
+    const zip_int64_t count = libzip().get_num_entries(za, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
-        const char *raw = zip_get_name(za, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
+        const char *raw = libzip().get_name(za, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
         if (!raw)
             return ZipArchive::CannotRead;
         const QString name = QString::fromUtf8(raw);
@@ -69,7 +116,7 @@ int safeNames(zip_t *za, QStringList &names)
 
 int copyEntry(zip_t *za, zip_uint64_t index, const QString &targetPath)
 {
-    zip_file_t *entry = zip_fopen_index(za, index, 0);
+    zip_file_t *entry = libzip().fopen_index(za, index, 0);
     if (!entry)
         return ZipArchive::CannotRead;
     QFile out(targetPath);
@@ -79,7 +126,7 @@ int copyEntry(zip_t *za, zip_uint64_t index, const QString &targetPath)
     } else {
         QByteArray buffer(1 << 16, Qt::Uninitialized);
         for (;;) {
-            const zip_int64_t n = zip_fread(entry, buffer.data(), zip_uint64_t(buffer.size()));
+            const zip_int64_t n = libzip().fread(entry, buffer.data(), zip_uint64_t(buffer.size()));
             if (n < 0) {
                 result = ZipArchive::CannotRead;
                 break;
@@ -95,7 +142,7 @@ int copyEntry(zip_t *za, zip_uint64_t index, const QString &targetPath)
             result = ZipArchive::CannotWrite;
         out.close();
     }
-    zip_fclose(entry);
+    libzip().fclose(entry);
     if (result != ZipArchive::Success)
         QFile::remove(targetPath);
     return result;
@@ -120,25 +167,27 @@ int ZipArchive::zip(const QString &archivePath, const QString &baseFolder, const
     for (const QString &name : names)
         if (!QFileInfo(base.filePath(name)).isFile())
             return MissingFile;
+    if (!libzip().loaded)
+        return CannotOpen;
     int error = 0;
-    zip_t *za = zip_open(QFile::encodeName(archivePath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    zip_t *za = libzip().open(QFile::encodeName(archivePath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (!za)
         return CannotOpen;
     for (const QString &name : names) {
-        zip_source_t *source = zip_source_file(za, QFile::encodeName(base.filePath(name)).constData(), 0, -1);
+        zip_source_t *source = libzip().source_file(za, QFile::encodeName(base.filePath(name)).constData(), 0, -1);
         if (!source) {
-            zip_discard(za);
+            libzip().discard(za);
             return CannotRead;
         }
-        if (zip_file_add(za, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
-            zip_source_free(source);
-            zip_discard(za);
+        if (libzip().file_add(za, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
+            libzip().source_free(source);
+            libzip().discard(za);
             return CannotWrite;
         }
     }
     // libzip writes a temporary file and renames it into place only when it is complete.
-    if (zip_close(za) != 0) {
-        zip_discard(za);
+    if (libzip().close(za) != 0) {
+        libzip().discard(za);
         return CannotWrite;
     }
     return Success;
@@ -157,7 +206,7 @@ int ZipArchive::extractEntry(const QString &archivePath, const QString &entryNam
     ReadArchive archive(archivePath);
     if (!archive.za)
         return CannotOpen;
-    const zip_int64_t index = zip_name_locate(archive.za, entryName.toUtf8().constData(), ZIP_FL_ENC_GUESS);
+    const zip_int64_t index = libzip().name_locate(archive.za, entryName.toUtf8().constData(), ZIP_FL_ENC_GUESS);
     if (index < 0)
         return MissingFile;
     return copyEntry(archive.za, zip_uint64_t(index), targetPath);

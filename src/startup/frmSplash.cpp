@@ -6,6 +6,7 @@
 #include "platform/WindowGeometry.h"
 
 #include <QLabel>
+#include <QLinearGradient>
 #include <QPointer>
 #include <QPushButton>
 
@@ -20,9 +21,18 @@ QLabel *makeLabel(QWidget *parent, const QString &name, const QString &text, int
     font.setPointSizeF(pointSize);
     font.setBold(bold);
     label->setFont(font);
-    label->setAttribute(Qt::WA_TranslucentBackground);
-    label->setStyleSheet("color: white; background: transparent;");
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Qt::white);
+    label->setPalette(palette);
     return label;
+}
+
+void fillBackground(QWidget *widget, const QBrush &brush)
+{
+    QPalette palette = widget->palette();
+    palette.setBrush(QPalette::Window, brush);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
 }
 }
 
@@ -32,14 +42,18 @@ frmSplash::frmSplash(QWidget *parent)
 {
     setObjectName("frmSplash");
     setWindowTitle(appTitle());
-    setStyleSheet("frmSplash { background-color: #800000; }");
+    // Colours by palette rather than style sheet: a style sheet costs the
+    // splash, the first window the farmer waits for, several milliseconds.
+    fillBackground(this, QColor(0x80, 0x00, 0x00));
     setFixedSize(Twips::toPx(QSize(10455, 6435)));
 
     auto *picLogo = new QWidget(this);
     picLogo->setObjectName("picLogo");
     setGeometryTwips(picLogo, 120, 120, 10215, 6195);
-    picLogo->setStyleSheet("#picLogo { background-color: qlineargradient(x1:0, y1:0, x2:1, y2:1, "
-                           "stop:0 #1f5c2a, stop:0.6 #3f8f3a, stop:1 #c9b458); }");
+    QLinearGradient logo(0, 0, 1, 1);
+    logo.setCoordinateMode(QGradient::ObjectBoundingMode);
+    logo.setStops({{0, QColor(0x1f, 0x5c, 0x2a)}, {0.6, QColor(0x3f, 0x8f, 0x3a)}, {1, QColor(0xc9, 0xb4, 0x58)}});
+    fillBackground(picLogo, logo);
 
     lblProductName = makeLabel(picLogo, "lblProductName", appTitle() + QChar(0x2122), 24, true);
     lblVersion = makeLabel(picLogo, "lblVersion", "Version " + AppVersion, 12, false);

@@ -143,17 +143,27 @@ private slots:
         QCOMPARE(GetDBSetting("Setting", "AgreementAccepted"), QString());
     }
 
-    // The web engine comes with the first help movie and libcurl with the
-    // first login: a start loads neither.
-    void theProgramLinksNeitherTheWebEngineNorLibcurl()
+    // The web engine comes with the first help movie, libcurl with the first
+    // login, libzip with the first archive and libcrypto with the first
+    // update: a start loads none of them.
+    void theProgramLinksNoneOfTheLateLibraries_data()
     {
+        QTest::addColumn<QString>("library");
+        QTest::newRow("the web engine") << "WebEngine";
+        QTest::newRow("libcurl") << "libcurl";
+        QTest::newRow("libzip") << "libzip";
+        QTest::newRow("libcrypto") << "libcrypto";
+    }
+
+    void theProgramLinksNoneOfTheLateLibraries()
+    {
+        QFETCH(QString, library);
         QProcess readelf;
         readelf.start("readelf", {"--dynamic", VERDANTA_EXECUTABLE});
         QVERIFY(readelf.waitForFinished(DeadlineMs));
         const QString needed = QString::fromUtf8(readelf.readAllStandardOutput());
         QVERIFY2(needed.contains("libQt6Widgets"), qPrintable(needed));
-        QVERIFY2(!needed.contains("WebEngine"), qPrintable(needed));
-        QVERIFY2(!needed.contains("libcurl"), qPrintable(needed));
+        QVERIFY2(!needed.contains(library), qPrintable(needed));
     }
 
     void startErrorEndsCleanlyWhenItsBoxCloses()

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QLibrary>
+#include <QString>
+
+// A shared library loaded at its first use rather than by every start of the
+// program: the libraries that it needs in turn would otherwise be loaded at
+// each start too, before the first window shows. It stays loaded.
+class LateLibrary
+{
+public:
+    LateLibrary(const QString &name, int version) : m_library(name, version) {}
+
+    // Points the function at the library's symbol of that name; false when
+    // the library or the symbol cannot be found.
+    template <typename Function>
+    bool resolve(Function *&function, const char *symbol)
+    {
+        function = reinterpret_cast<Function *>(m_library.resolve(symbol));
+        return function != nullptr;
+    }
+
+    QString errorString() const { return m_library.errorString(); }
+
+private:
+    QLibrary m_library;
+};
