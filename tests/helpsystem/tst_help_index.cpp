@@ -42,6 +42,15 @@ void click(frmHelp &help, const QString &text)
                       help.TreeView1->visualItemRect(item).center());
 }
 
+// Opens the help index and clicks the quick-start guide in its section.
+void openTheGuide()
+{
+    frmHelp help(nullptr);
+    help.show();
+    click(help, "Quick Start");
+    click(help, "Quick Start Guide");
+}
+
 // Catches the documents handed to the desktop's document handler.
 class Documents : public QObject
 {
@@ -172,10 +181,7 @@ private slots:
         Documents documents;
         ModalBoxes boxes;
         boxes.press(QMessageBox::Ok);
-        frmHelp help(nullptr);
-        help.show();
-        click(help, "Quick Start");
-        click(help, "Quick Start Guide");
+        openTheGuide();
         QCOMPARE(documents.opened, QList<QUrl>{QUrl::fromLocalFile(folder.file("help/vdguide.pdf"))});
         QCOMPARE(boxes.texts().size(), 1);
     }
@@ -186,10 +192,7 @@ private slots:
         Documents documents;
         ModalBoxes boxes;
         boxes.press(QMessageBox::Ok).press(QMessageBox::Ok);
-        frmHelp help(nullptr);
-        help.show();
-        click(help, "Quick Start");
-        click(help, "Quick Start Guide");
+        openTheGuide();
         QCOMPARE(boxes.last(), QString("Error launching help [53]."));
         QCOMPARE(boxes.icons().last(), QMessageBox::Warning);
         QVERIFY(documents.opened.isEmpty());
@@ -202,10 +205,7 @@ private slots:
         RefusingDesktop desktop;
         ModalBoxes boxes;
         boxes.press(QMessageBox::Ok).press(QMessageBox::Ok);
-        frmHelp help(nullptr);
-        help.show();
-        click(help, "Quick Start");
-        click(help, "Quick Start Guide");
+        openTheGuide();
         QCOMPARE(boxes.last(), QString("Error launching help [5]."));
         QCOMPARE(boxes.icons().last(), QMessageBox::Warning);
     }
