@@ -148,6 +148,7 @@ private:
 
     std::unique_ptr<QLockFile> m_singleCopy;
     QList<QPointer<QWidget>> m_heldWhileTransferring;
+    bool m_closeWhenStopped = false;
 
     QWidget *client = nullptr;
     QToolBar *Toolbar1 = nullptr;
