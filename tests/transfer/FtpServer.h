@@ -17,6 +17,9 @@ public:
         int cutAfter = -1;
         // Data moves at about that many bytes a second; -1 as fast as it can.
         int bytesPerSecond = -1;
+        // Data comes that many bytes at a time with that many seconds between; 0 bytes never.
+        int trickleBytes = 0;
+        int trickleSeconds = 0;
     };
 
     static constexpr const char *User = "farmer";

@@ -6,6 +6,7 @@ Prints the port on its first line once it listens. Options:
   --cert FILE      PEM with key and certificate: explicit FTPS (else plain FTP)
   --cut N          every data connection is cut after N bytes
   --rate N         data moves at about N bytes a second
+  --trickle N,S    the server sends N bytes of data, then nothing for S seconds, and so on
 """
 import argparse
 import sys
@@ -19,7 +20,9 @@ from pyftpdlib.servers import FTPServer
 class CutMixin:
     cut_after = None
     rate = None
+    trickle = None
     _moved = 0
+    _waking = None
 
     def _throttle(self, size):
         # The server serves one client in the tests, so it may simply wait.
@@ -35,14 +38,35 @@ class CutMixin:
             return 0
         return min(size, left)
 
+    def _pause(self, seconds):
+        # Off the loop while it waits, so the server goes on serving the
+        # control connection and does not spin.
+        def wake():
+            self._waking = None
+            self.add_channel(events=self.ioloop.WRITE)
+
+        self.del_channel()
+        self._waking = self.ioloop.call_later(seconds, wake, _errback=self.handle_error)
+
     def send(self, data):
         n = self._cut_reached(len(data))
         if n == 0:
             return 0
+        # Only a file trickles: listings come whole.
+        trickling = self.trickle and self.file_obj is not None
+        if trickling:
+            n = min(n, self.trickle[0])
         sent = super().send(data[:n])
         self._moved += sent or 0
         self._throttle(sent or 0)
+        if trickling and sent:
+            self._pause(self.trickle[1])
         return sent
+
+    def close(self):
+        if self._waking is not None and not self._waking.cancelled:
+            self._waking.cancel()
+        super().close()
 
     def recv(self, size):
         data = super().recv(size)
@@ -76,6 +100,7 @@ def main():
     parser.add_argument("--cert")
     parser.add_argument("--cut", type=int)
     parser.add_argument("--rate", type=int)
+    parser.add_argument("--trickle")
     args = parser.parse_args()
 
     authorizer = DummyAuthorizer()
@@ -91,6 +116,9 @@ def main():
         handler.dtp_handler = PlainDTP
     handler.dtp_handler.cut_after = args.cut
     handler.dtp_handler.rate = args.rate
+    if args.trickle:
+        size, seconds = args.trickle.split(",")
+        handler.dtp_handler.trickle = (int(size), float(seconds))
     handler.authorizer = authorizer
     handler.auth_failed_timeout = 0.05
     handler.use_sendfile = False
