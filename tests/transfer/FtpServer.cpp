@@ -1,6 +1,7 @@
 #include "FtpServer.h"
 
 #include <QDir>
+#include <QFile>
 
 FtpServer::FtpServer() : FtpServer(Options{}) {}
 
@@ -33,6 +34,7 @@ FtpServer::FtpServer(Options options)
         arguments << "--rate" << QString::number(options.bytesPerSecond);
     if (options.trickleBytes > 0)
         arguments << "--trickle" << QString("%1,%2").arg(options.trickleBytes).arg(options.trickleSeconds);
+    arguments << "--log" << m_dir.filePath("sent.log");
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
     m_process.start("/usr/bin/python3", arguments);
     if (m_process.waitForReadyRead(10000))
@@ -48,4 +50,12 @@ FtpServer::~FtpServer()
 QString FtpServer::file(const QString &relative) const
 {
     return m_dir.filePath("home/" + relative);
+}
+
+QStringList FtpServer::filesSent() const
+{
+    QFile log(m_dir.filePath("sent.log"));
+    if (!log.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts);
 }

@@ -34,6 +34,10 @@ public:
     // A path inside the account's home folder.
     QString file(const QString &relative) const;
     bool running() const { return m_port > 0; }
+    // The files the server sent, in order, each as "sent NAME" when it went
+    // whole or "cut NAME" when the client ended it early; NAME relative to
+    // the account's home folder.
+    QStringList filesSent() const;
 
 private:
     QTemporaryDir m_dir;

@@ -7,8 +7,10 @@ Prints the port on its first line once it listens. Options:
   --cut N          every data connection is cut after N bytes
   --rate N         data moves at about N bytes a second
   --trickle N,S    the server sends N bytes of data, then nothing for S seconds, and so on
+  --log FILE       each file sent is noted there: "sent NAME" whole, "cut NAME" ended early
 """
 import argparse
+import os
 import sys
 import time
 
@@ -92,6 +94,21 @@ class SecureDTP(CutMixin, TLS_DTPHandler):
         return super().readable()
 
 
+def noting_sent_files(handler, log, root):
+    def note(event, file):
+        with open(log, "a") as out:
+            out.write("%s %s\n" % (event, os.path.relpath(file, root)))
+
+    class Noting(handler):
+        def on_file_sent(self, file):
+            note("sent", file)
+
+        def on_incomplete_file_sent(self, file):
+            note("cut", file)
+
+    return Noting
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--root", required=True)
@@ -101,6 +118,7 @@ def main():
     parser.add_argument("--cut", type=int)
     parser.add_argument("--rate", type=int)
     parser.add_argument("--trickle")
+    parser.add_argument("--log")
     args = parser.parse_args()
 
     authorizer = DummyAuthorizer()
@@ -119,6 +137,8 @@ def main():
     if args.trickle:
         size, seconds = args.trickle.split(",")
         handler.dtp_handler.trickle = (int(size), float(seconds))
+    if args.log:
+        handler = noting_sent_files(handler, args.log, args.root)
     handler.authorizer = authorizer
     handler.auth_failed_timeout = 0.05
     handler.use_sendfile = False

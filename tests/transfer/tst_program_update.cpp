@@ -271,6 +271,27 @@ private slots:
         QVERIFY(!QFile::exists(s.localFile() + ".sig"));
     }
 
+    // A signature file of any other size is no signature: it is refused once
+    // more than a signature has arrived, and never read whole.
+    void aSignatureFileLargerThanASignatureIsRefusedUnread()
+    {
+        Setup s;
+        const QString path = s.offer("selworth_10300.exe");
+        QFile signature(path + ".sig");
+        QVERIFY(signature.resize(200 << 20));
+        ModalBoxes boxes;
+        boxes.press(QMessageBox::Ok);
+        QCOMPARE(s.run(boxes), ProgramUpdate::Result::Returned);
+        QCOMPARE(boxes.texts().size(), 2);
+        QCOMPARE(boxes.last(), VerificationFailed);
+        QTRY_COMPARE(s.server.filesSent(),
+                     (QStringList{"sent " + Folder + "selworth_10300.exe", "cut " + Folder + "selworth_10300.exe.sig"}));
+        s.verifyStripGone();
+        s.verifyNothingStarted();
+        QVERIFY(!QFile::exists(s.localFile()));
+        QCOMPARE(QDir(s.workFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
     void failuresAreReported_data()
     {
         QTest::addColumn<QString>("fault");
