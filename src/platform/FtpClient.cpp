@@ -63,16 +63,17 @@ const Curl &curl()
 
 std::atomic<bool> StopAll = false;
 
-// No file system names a file with a longer name, so such a line is no entry
-// and is not kept while it arrives.
+// Far beyond the longest name a file system allows: such a line is no entry,
+// and is dropped as it arrives rather than held.
 constexpr qsizetype LongestName = 1024;
+constexpr qsizetype ListingBlock = 1 << 20;
 
 // The names of a listing as they arrive: a line is kept or dropped once it
 // is whole, so only the kept names and one line are ever held.
 struct ListingReader
 {
     QList<QRegularExpression> patterns;
-    QByteArray *kept = nullptr;
+    std::vector<QByteArray> *kept = nullptr;
     QByteArray line;
     bool tooLong = false;
 
@@ -101,8 +102,13 @@ struct ListingReader
             bool keep = patterns.isEmpty();
             for (const QRegularExpression &pattern : patterns)
                 keep = keep || pattern.match(name).hasMatch();
-            if (keep && !name.isEmpty())
-                kept->append(line).append('\n');
+            if (keep && !name.isEmpty()) {
+                if (kept->empty() || kept->back().size() + line.size() + 1 > ListingBlock) {
+                    kept->emplace_back();
+                    kept->back().reserve(ListingBlock);
+                }
+                kept->back().append(line).append('\n');
+            }
         }
         line.clear();
         tooLong = false;
@@ -178,12 +184,12 @@ void discard(QFile &file)
 
 FtpClient::FtpClient(Limits limits) : m_limits(limits) {}
 
+FtpClient::FtpClient() : FtpClient(Limits{}) {}
+
 void FtpClient::setStopped(bool stopped)
 {
     StopAll = stopped;
 }
-
-FtpClient::FtpClient() : FtpClient(Limits{}) {}
 
 FtpClient::~FtpClient()
 {
@@ -247,7 +253,7 @@ void FtpClient::perform(const char *operation)
     if (m_ended == Ended::Stopped)
         throw EngineError(Stopped, QString("%1 stopped: the program is ending").arg(operation));
     if (m_ended == Ended::Stalled)
-        throw EngineError(StalledNumber, QString("%1 failed: the server moved less than %2 KB in %3 seconds")
+        throw EngineError(Stalled, QString("%1 failed: the server moved less than %2 KB in %3 seconds")
                                              .arg(operation).arg(StallBytes / 1024).arg(m_limits.stall));
     QString text = QString::fromUtf8(curl().easy_strerror(code));
     if (m_errorBuffer[0])
@@ -328,7 +334,7 @@ void FtpClient::List(const QString &arguments)
     }
     m_listing.clear();
     m_listingReversed = false;
-    QByteArray kept;
+    std::vector<QByteArray> kept;
     reader.kept = &kept;
     curl().easy_setopt(m_curl, CURLOPT_URL, urlOf(QString()).constData());
     curl().easy_setopt(m_curl, CURLOPT_DIRLISTONLY, 1L);
@@ -342,23 +348,24 @@ void FtpClient::List(const QString &arguments)
 
 void FtpClient::walkListing(const std::function<void(const QString &name)> &visit) const
 {
-    const char *begin = m_listing.constData();
-    const char *end = begin + m_listing.size();
     if (!m_listingReversed) {
-        for (const char *at = begin; at < end;) {
-            const char *feed = static_cast<const char *>(std::memchr(at, '\n', size_t(end - at)));
-            visit(QString::fromUtf8(at, feed - at));
-            at = feed + 1;
+        for (const QByteArray &block : m_listing) {
+            const char *end = block.constData() + block.size();
+            for (const char *at = block.constData(); at < end;) {
+                const char *feed = static_cast<const char *>(std::memchr(at, '\n', size_t(end - at)));
+                visit(QString::fromUtf8(at, feed - at));
+                at = feed + 1;
+            }
         }
         return;
     }
     // Each name ends with a line feed: from the last name's end backwards.
-    for (const char *nameEnd = end - 1; nameEnd >= begin;) {
-        const char *at = nameEnd;
-        while (at > begin && at[-1] != '\n')
-            --at;
-        visit(QString::fromUtf8(at, nameEnd - at));
-        nameEnd = at - 1;
+    for (auto block = m_listing.crbegin(); block != m_listing.crend(); ++block) {
+        for (qsizetype nameEnd = block->size() - 1; nameEnd >= 0;) {
+            const qsizetype start = block->lastIndexOf('\n', nameEnd - 1) + 1;
+            visit(QString::fromUtf8(block->constData() + start, nameEnd - start));
+            nameEnd = start - 1;
+        }
     }
 }
 

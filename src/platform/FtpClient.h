@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <utility>
+#include <vector>
 
 typedef void CURL;
 class QObject;
@@ -26,14 +27,14 @@ public:
 
     using ProgressEvent = std::function<void(int method, int status, const QString &text, qint64 bytes, qint64 total)>;
 
-    // An operation ended because the program is to end (see setStopped).
+    // The error of an operation ended because the program is to end (see setStopped).
     static constexpr int Stopped = 42;
-    // An operation ended because the server moved less than StallBytes in a
-    // stall time.
-    static constexpr int StalledNumber = 28;
+    // The error of an operation that moved less than StallBytes in the stall time.
+    static constexpr int Stalled = 28;
     static constexpr qint64 StallBytes = 1024;
 
-    // How long a dead or stalled server is waited for, in seconds.
+    // How long a dead or stalled server is waited for, in seconds: to connect,
+    // for a trickle of less than StallBytes, for a reply.
     struct Limits
     {
         long connect = 20;
@@ -48,8 +49,8 @@ public:
     FtpClient &operator=(const FtpClient &) = delete;
 
     void setProgressEvent(ProgressEvent event) { m_progress = std::move(event); }
-    // While set, every operation of every session ends at once with the error
-    // Stopped, the one that runs among them.
+    // While set, every operation of every session ends with the error
+    // Stopped: one that is to begin at once, one that runs within a second.
     static void setStopped(bool stopped);
 
     void Login(const QString &host, const QString &user, const QString &password);
@@ -86,8 +87,9 @@ private:
     CURL *m_curl = nullptr;
     QString m_host;
     QString m_folder;
-    // The kept names, each ended by a line feed, in the order the server sent them.
-    QByteArray m_listing;
+    // The kept names, each ended by a line feed, in the order the server sent
+    // them, in blocks that are filled and never grown, so that none is copied.
+    std::vector<QByteArray> m_listing;
     bool m_listingReversed = false;
     ProgressEvent m_progress;
     int m_method = 0;
