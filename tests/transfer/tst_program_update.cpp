@@ -9,6 +9,7 @@
 #include "transfer/ProgramUpdate.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -289,6 +290,38 @@ private slots:
         s.verifyStripGone();
         s.verifyNothingStarted();
         QVERIFY(!QFile::exists(s.localFile()));
+        QCOMPARE(QDir(s.workFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    // The farmer closes the window while the update arrives: the transfer
+    // stops, nothing of it stays in the work folder, nothing is said and the
+    // window closes, which ends the program.
+    void closingTheWindowStopsTheUpdate()
+    {
+        FtpServer::Options options;
+        options.bytesPerSecond = 256 << 10;
+        Setup s(options);
+        // Unsigned: were it fetched whole, it would be refused, not started.
+        const QString path = s.offer("selworth_10300.exe", false);
+        write(path, contents(path) + QByteArray(4 << 20, '#'));
+        s.window->setAttribute(Qt::WA_DeleteOnClose, false);
+        auto *bar = s.window->findChild<QProgressBar *>("ProgressBar1");
+        int ticks = 0;
+        QTimer tick;
+        tick.setInterval(20);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            if (bar->isVisible() && ++ticks == 10)
+                s.window->close();
+        });
+        tick.start();
+        ModalBoxes boxes;
+        boxes.press(QMessageBox::Ok);
+        s.window->findChild<QAction *>("mnuUpdateProgram")->trigger();
+        QVERIFY(ticks >= 10);
+        QTRY_VERIFY(!s.window->isVisible());
+        QCOMPARE(boxes.texts().size(), 1);
+        QVERIFY(!bar->isVisible());
+        s.verifyNothingStarted();
         QCOMPARE(QDir(s.workFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
