@@ -1,13 +1,18 @@
 // Zipping the database with 50 map pictures, about 100 MB in all, against
-// Info-ZIP's zip on the same files; and storing and retrieving a 100 MB file
-// over loopback FTPS against the curl command line on the same server.
+// Info-ZIP's zip on the same files; storing and retrieving a 100 MB file
+// over loopback FTPS against the curl command line on the same server; and
+// the memory that verifying a 512 MB update and listing a folder of 100,000
+// long names take at their peak, against holding the file or the listing once.
 #include "RatioReporter.h"
 #include "FtpServer.h"
 
 #include "platform/FtpClient.h"
+#include "platform/UpdateSignature.h"
 #include "platform/ZipArchive.h"
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,6 +27,12 @@ namespace {
 constexpr int Pictures = 50;
 constexpr qint64 PictureBytes = 2 * 1024 * 1024;
 constexpr qint64 TransferBytes = 100 * 1024 * 1024;
+constexpr qint64 UpdateBytes = 512 * 1024 * 1024;
+constexpr int ListedNames = 100000;
+// A public key of the published Ed25519 test vectors: verifying against it
+// hashes the whole update, whatever the signature.
+const QString TestVectorKey = QByteArray::fromHex("d75a980182b10ab7d54bfed3c964073a0ee172f3daa62325af021a68f707511a")
+                                  .toBase64();
 
 QTemporaryDir *Folder = nullptr;
 FtpServer *Server = nullptr;
@@ -46,6 +57,93 @@ void run(const QString &program, const QStringList &arguments)
 {
     if (QProcess::execute(program, arguments) != 0)
         std::exit(1);
+}
+
+// The peak of the resident memory from here on: the kernel forgets the
+// earlier peak, and the figure is taken above what is resident now.
+class MemoryPeak
+{
+public:
+    MemoryPeak()
+    {
+        QFile clear("/proc/self/clear_refs");
+        if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
+            std::exit(1);
+        clear.close();
+        m_start = kilobytes("VmRSS:");
+    }
+    double megabytesAbove() const { return double(kilobytes("VmHWM:") - m_start) / 1024; }
+
+private:
+    static qint64 kilobytes(const QByteArray &field)
+    {
+        QFile status("/proc/self/status");
+        status.open(QIODevice::ReadOnly);
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith(field))
+                return line.mid(field.size()).trimmed().split(' ').value(0).toLongLong();
+        return 0;
+    }
+    qint64 m_start = 0;
+};
+
+void VerifyUpdate(benchmark::State &state)
+{
+    double peak = 0;
+    for (auto _ : state) {
+        const MemoryPeak memory;
+        benchmark::DoNotOptimize(isSignedBy(path("update.exe"), "update.exe", path("update.exe.sig"), TestVectorKey));
+        peak = std::max(peak, memory.megabytesAbove());
+    }
+    state.counters["MB"] = peak;
+}
+
+void ReadUpdateOnce(benchmark::State &state)
+{
+    double peak = 0;
+    for (auto _ : state) {
+        const MemoryPeak memory;
+        QFile file(path("update.exe"));
+        file.open(QIODevice::ReadOnly);
+        benchmark::DoNotOptimize(file.readAll().size());
+        peak = std::max(peak, memory.megabytesAbove());
+    }
+    state.counters["MB"] = peak;
+}
+
+void ListLongNames(benchmark::State &state)
+{
+    FtpClient ftp;
+    ftp.Login(Server->host(), FtpServer::User, FtpServer::Password);
+    ftp.setRemoteFolder("listed");
+    double peak = 0;
+    for (auto _ : state) {
+        const MemoryPeak memory;
+        ftp.List();
+        qint64 names = 0;
+        ftp.walkListing([&names](const QString &) { ++names; });
+        if (names != ListedNames)
+            std::exit(1);
+        peak = std::max(peak, memory.megabytesAbove());
+    }
+    ftp.Logout();
+    state.counters["MB"] = peak;
+}
+
+void ReadListingOnce(benchmark::State &state)
+{
+    run("curl", {"-s", "--ssl-reqd", "--cacert", Server->caFile(), "-u",
+                 QString(FtpServer::User) + ":" + FtpServer::Password, "-l", "-o", path("listing.txt"),
+                 "ftp://" + Server->host() + "/listed/"});
+    double peak = 0;
+    for (auto _ : state) {
+        const MemoryPeak memory;
+        QFile file(path("listing.txt"));
+        file.open(QIODevice::ReadOnly);
+        benchmark::DoNotOptimize(file.readAll().size());
+        peak = std::max(peak, memory.megabytesAbove());
+    }
+    state.counters["MB"] = peak;
 }
 
 void ZipWithLibzip(benchmark::State &state)
@@ -93,6 +191,10 @@ BENCHMARK(ZipWithInfoZip)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterati
 BENCHMARK(ZipWithLibzip)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(StoreAndRetrieveWithCurl)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(StoreAndRetrieve)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(ReadUpdateOnce)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(VerifyUpdate)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(ReadListingOnce)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(ListLongNames)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 } // namespace
 
@@ -109,11 +211,20 @@ int main(int argc, char *argv[])
         writeRandomFile(path(Names.last()), PictureBytes);
     }
     writeRandomFile(path("big.bin"), TransferBytes);
+    writeRandomFile(path("update.exe"), UpdateBytes);
+    QFile signature(path("update.exe.sig"));
+    signature.open(QIODevice::WriteOnly);
+    signature.write(QByteArray(UpdateSignatureBytes, 0));
+    signature.close();
 
     FtpServer server;
     Server = &server;
     if (!server.running())
         return 1;
+    const QString listed = server.file("listed");
+    QDir().mkpath(listed);
+    for (int i = 0; i < ListedNames; ++i)
+        QFile(listed + QString("/%1-").arg(i, 6, 10, QChar('0')) + QString(193, 'n')).open(QIODevice::WriteOnly);
     // The program's client verifies the server against the test certificate.
     qputenv("VERDANTA_PROGRAM_FOLDER", folder.path().toUtf8());
     QSettings(path("verdanta.ini"), QSettings::IniFormat).setValue("Transfer/CAFile", server.caFile());
@@ -123,7 +234,12 @@ int main(int argc, char *argv[])
     RatioReporter reporter({{"ZipWithLibzip", "Zip of the database and 50 pictures", "ZipWithInfoZip",
                              "Info-ZIP zip on the same files", 1.2},
                             {"StoreAndRetrieve", "Store and retrieve of 100 MB", "StoreAndRetrieveWithCurl",
-                             "the curl command line on the same server", 1.1}});
+                             "the curl command line on the same server", 1.1},
+                            // Memory: a ratio of 1.1 or less holds the file, or the listing, about once.
+                            {"VerifyUpdate", "Peak memory verifying a 512 MB update", "ReadUpdateOnce",
+                             "the update read into memory once", 1.1, "MB"},
+                            {"ListLongNames", "Peak memory listing 100,000 names of 200 bytes", "ReadListingOnce",
+                             "the listing read into memory once", 1.1, "MB"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -8,6 +8,7 @@
 #include "platform/Pointer.h"
 #include "platform/ProgramFolder.h"
 #include "transfer/ProgressDisplay.h"
+#include "transfer/TransferHold.h"
 #include "transfer/WorkFolder.h"
 #include "transfer/ZipProcedures.h"
 
@@ -26,25 +27,9 @@ void pending()
     QCoreApplication::processEvents();
 }
 
-// The main window holds back what would start another transfer meanwhile.
-struct Transferring
-{
-    Transferring()
-    {
-        if (Host.transferring)
-            Host.transferring(true);
-    }
-    ~Transferring()
-    {
-        if (Host.transferring)
-            Host.transferring(false);
-    }
-};
-
 // Steps of the download that run while the strip shows; gives the archive fetched.
 QString fetchArchive()
 {
-    const Transferring underWay;
     const QString archive = EnterWorkFolder() + "/" + Archive;
     setScreenPointer(Qt::WaitCursor);
     FtpClient ftp;
@@ -72,6 +57,8 @@ bool DownloadHelpFiles(QWidget *parent)
 {
     if (!Host.progress || !Host.zip)
         return false;
+    // Until the movies are unpacked nothing starts another transfer.
+    const TransferHold held;
     Host.progress->showStrip();
     pending();
     QString archive;
@@ -80,6 +67,9 @@ bool DownloadHelpFiles(QWidget *parent)
     } catch (const EngineError &e) {
         Host.progress->removeStrip();
         setScreenPointer(Qt::ArrowCursor);
+        // Stopped because the program ends: the farmer has left, nothing to tell.
+        if (e.number() == FtpClient::Stopped)
+            return false;
         MsgBox(parent, "The help files could not be downloaded: " + e.text() + " [" + QString::number(e.number()) + "]",
                QMessageBox::Ok, QMessageBox::Warning);
         return false;

@@ -7,14 +7,12 @@ class QWidget;
 class ZipProcedures;
 
 // What the download needs of the main window: its progress strip, its zip
-// component, what it shows once the movies are installed, and what it holds
-// back while the archive moves (called with true before, false after).
+// component and what it shows once the movies are installed.
 struct HelpDownloadHost
 {
     ProgressDisplay *progress = nullptr;
     ZipProcedures *zip = nullptr;
     std::function<void()> helpInstalled;
-    std::function<void(bool underWay)> transferring;
 };
 
 // The main window offers itself when it is made.

@@ -5,6 +5,7 @@
 #include "platform/Dialogs.h"
 #include "startup/Globals.h"
 #include "startup/SettingsStore.h"
+#include "transfer/TransferHold.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -86,7 +87,9 @@ protected:
         const HelpEntry *entry = helpEntry(m_window->objectName());
         if (!entry)
             return false;
-        PlayHelpMovie(m_window, *entry);
+        // Held like the menus while a file moves: the offer could start a second transfer.
+        if (!TransferHold::underWay())
+            PlayHelpMovie(m_window, *entry);
         return true;
     }
 
@@ -114,7 +117,14 @@ bool OfferHelpFiles(QWidget *parent)
                                QMessageBox::Yes | QMessageBox::No, QMessageBox::Question, "View Online");
     if (online == QMessageBox::Yes) {
         QCoreApplication::processEvents();
-        QDesktopServices::openUrl(QUrl(GetScrambledSetting("OnlineHelpIndexPage")));
+        // The setting may come with a restored database: only a web page is
+        // opened, never a file or a program that an address could name.
+        const QUrl page(GetScrambledSetting("OnlineHelpIndexPage").trimmed(), QUrl::StrictMode);
+        if (page.isValid() && (page.scheme() == "http" || page.scheme() == "https") && !page.host().isEmpty())
+            QDesktopServices::openUrl(page);
+        else
+            MsgBox(parent, "The online help index cannot be opened: its address is not a web address (http or https).",
+                   QMessageBox::Ok, QMessageBox::Warning);
     } else {
         MsgBox(parent, "No help files are available.", QMessageBox::Ok, QMessageBox::Information);
     }

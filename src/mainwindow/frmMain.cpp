@@ -27,6 +27,7 @@
 #include "transfer/ProgressDisplay.h"
 #include "transfer/ProgramUpdate.h"
 #include "transfer/RemoteBackup.h"
+#include "transfer/TransferHold.h"
 #include "transfer/ZipProcedures.h"
 
 #include "platform/ChoiceOnly.h"
@@ -170,12 +171,14 @@ namespace {
 
 // While a file moves the window paints and answers, but what would start
 // another transfer or change the records waits until it ends.
-struct HeldWhileTransferring
+template <typename Transfer>
+void runTransfer(Transfer &&transfer)
 {
-    explicit HeldWhileTransferring(frmMain &window) : window(window) { window.setTransferring(true); }
-    ~HeldWhileTransferring() { window.setTransferring(false); }
-    frmMain &window;
-};
+    if (TransferHold::underWay())
+        return;
+    const TransferHold held;
+    transfer();
+}
 
 }
 
@@ -194,13 +197,14 @@ frmMain::frmMain()
                          [this] {
                              if (auto *help = findChild<QAction *>("mnuFlashHelp"))
                                  help->setText("&Help Movies");
-                         },
-                         [this](bool underWay) { setTransferring(underWay); }});
+                         }});
+    TransferHold::setHolder([this](bool held) { setTransferring(held); });
 }
 
 frmMain::~frmMain()
 {
     setHelpDownloadHost({});
+    TransferHold::setHolder({});
     if (Instance == this)
         Instance = nullptr;
 }
@@ -302,13 +306,10 @@ void frmMain::createMenus()
     connect(addItem(mnuFile, "mnuNewMap", "&New Map"), &QAction::triggered, this, &frmMain::mnuNewMap_Click);
     connect(addItem(mnuFile, "mnuDeleteMap", "&Delete Map"), &QAction::triggered, this, &frmMain::mnuDeleteMap_Click);
     addFiller(mnuFile, "mnuFiller5");
-    connect(addItem(mnuFile, "mnuBackup", "Remote &Backup"), &QAction::triggered, this, [this] {
-        const HeldWhileTransferring held(*this);
-        RemoteBackup(this, *m_zip, *m_progress).mnuBackup_Click();
-    });
+    connect(addItem(mnuFile, "mnuBackup", "Remote &Backup"), &QAction::triggered, this,
+            [this] { runTransfer([this] { RemoteBackup(this, *m_zip, *m_progress).mnuBackup_Click(); }); });
     connect(addItem(mnuFile, "mnuRestore", "Remote &Restore"), &QAction::triggered, this, [this] {
-        const HeldWhileTransferring held(*this);
-        RemoteBackup(this, *m_zip, *m_progress).mnuRestore_Click([this] { showMapsOfDatabase(); });
+        runTransfer([this] { RemoteBackup(this, *m_zip, *m_progress).mnuRestore_Click([this] { showMapsOfDatabase(); }); });
     });
     addFiller(mnuFile, "mnuFiller4");
     connect(addItem(mnuFile, "mnuExit", "&Exit"), &QAction::triggered, this, &QWidget::close);
@@ -342,11 +343,12 @@ void frmMain::createMenus()
     });
     addFiller(mnuHelp, "mnuFiller2");
     connect(addItem(mnuHelp, "mnuUpdateProgram", "Update &Program"), &QAction::triggered, this, [this] {
-        const HeldWhileTransferring held(*this);
-        // The update program replaces the program's files, so the program ends
-        // at once, without any window's closing steps.
-        if (ProgramUpdate(this, *m_progress).mnuUpdateProgram_Click() == ProgramUpdate::Result::EndProgram)
-            std::_Exit(EXIT_SUCCESS);
+        runTransfer([this] {
+            // The update program replaces the program's files, so the program ends
+            // at once, without any window's closing steps.
+            if (ProgramUpdate(this, *m_progress).mnuUpdateProgram_Click() == ProgramUpdate::Result::EndProgram)
+                std::_Exit(EXIT_SUCCESS);
+        });
     });
     addFiller(mnuHelp, "mnuFiller1");
     mnuAbout = addItem(mnuHelp, "mnuAbout", "&About");
@@ -449,6 +451,10 @@ void frmMain::setTransferring(bool underWay)
         for (const QPointer<QWidget> &held : std::exchange(m_heldWhileTransferring, {}))
             if (held)
                 held->setEnabled(true);
+        // The farmer closed the window while the file moved: the transfer has
+        // stopped, and the window closes as he asked.
+        if (std::exchange(m_closeWhenStopped, false))
+            QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
         return;
     }
     QList<QWidget *> hold{menuBar(), Toolbar1};
@@ -519,8 +525,11 @@ qint64 frmMain::CurrentMapIndex() const
 
 void frmMain::closeEvent(QCloseEvent *event)
 {
-    // The operation that moves the file still needs the window.
-    if (!m_heldWhileTransferring.isEmpty()) {
+    // The operation that moves the file still needs the window: it is told
+    // to stop, and the window closes once it has.
+    if (TransferHold::underWay()) {
+        m_closeWhenStopped = true;
+        TransferHold::stop();
         event->ignore();
         return;
     }

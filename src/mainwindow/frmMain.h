@@ -75,9 +75,9 @@ public:
     ZipProcedures *zipComponent() const { return m_zip.get(); }
     ProgressDisplay *progressDisplay() const { return m_progress.get(); }
 
-    // Holds back (true) or gives back (false) the menus, the button bar, the
-    // map and the other windows: nothing starts another transfer or changes
-    // the records while a file moves.
+    // The holder of the transfer hold: holds back (true) or gives back (false)
+    // the menus, the button bar, the map and the other windows, so nothing
+    // starts another transfer or changes the records while a file moves.
     void setTransferring(bool underWay);
 
     // Centres a label on its frame.
@@ -148,6 +148,7 @@ private:
 
     std::unique_ptr<QLockFile> m_singleCopy;
     QList<QPointer<QWidget>> m_heldWhileTransferring;
+    bool m_closeWhenStopped = false;
 
     QWidget *client = nullptr;
     QToolBar *Toolbar1 = nullptr;

@@ -11,7 +11,9 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <curl/curl.h>
 #include <thread>
 
@@ -59,15 +61,83 @@ const Curl &curl()
     return loaded;
 }
 
-size_t appendTo(char *data, size_t size, size_t count, void *buffer)
+std::atomic<bool> StopAll = false;
+
+// Far beyond the longest name a file system allows: such a line is no entry,
+// and is dropped as it arrives rather than held.
+constexpr qsizetype LongestName = 1024;
+constexpr qsizetype ListingBlock = 1 << 20;
+
+// The names of a listing as they arrive: a line is kept or dropped once it
+// is whole, so only the kept names and one line are ever held.
+struct ListingReader
 {
-    static_cast<QByteArray *>(buffer)->append(data, qsizetype(size * count));
+    QList<QRegularExpression> patterns;
+    std::vector<QByteArray> *kept = nullptr;
+    QByteArray line;
+    bool tooLong = false;
+
+    void take(const char *data, qsizetype size)
+    {
+        for (const char *end = data + size; data < end;) {
+            const char *feed = static_cast<const char *>(std::memchr(data, '\n', size_t(end - data)));
+            const char *stop = feed ? feed : end;
+            if (!tooLong && line.size() + (stop - data) <= LongestName)
+                line.append(data, stop - data);
+            else
+                tooLong = true;
+            data = stop;
+            if (feed) {
+                endLine();
+                ++data;
+            }
+        }
+    }
+
+    void endLine()
+    {
+        if (!tooLong) {
+            line.replace("\r", "");
+            const QString name = QString::fromUtf8(line);
+            bool keep = patterns.isEmpty();
+            for (const QRegularExpression &pattern : patterns)
+                keep = keep || pattern.match(name).hasMatch();
+            if (keep && !name.isEmpty()) {
+                if (kept->empty() || kept->back().size() + line.size() + 1 > ListingBlock) {
+                    kept->emplace_back();
+                    kept->back().reserve(ListingBlock);
+                }
+                kept->back().append(line).append('\n');
+            }
+        }
+        line.clear();
+        tooLong = false;
+    }
+};
+
+size_t readListing(char *data, size_t size, size_t count, void *reader)
+{
+    static_cast<ListingReader *>(reader)->take(data, qsizetype(size * count));
     return size * count;
 }
 
-size_t writeTo(char *data, size_t size, size_t count, void *file)
+// The file fetched, and the most it may grow to (negative: no bound).
+struct Fetched
 {
-    return size_t(static_cast<QFile *>(file)->write(data, qint64(size * count)));
+    QFile *file;
+    qint64 maxBytes;
+    bool tooLarge = false;
+};
+
+size_t writeTo(char *data, size_t size, size_t count, void *target)
+{
+    auto *fetched = static_cast<Fetched *>(target);
+    const qint64 n = qint64(size * count);
+    if (fetched->maxBytes >= 0 && fetched->file->size() + n > fetched->maxBytes) {
+        fetched->tooLarge = true;
+        return 0;
+    }
+    return size_t(fetched->file->write(data, n));
 }
 
 size_t readFrom(char *data, size_t size, size_t count, void *file)
@@ -116,6 +186,11 @@ FtpClient::FtpClient(Limits limits) : m_limits(limits) {}
 
 FtpClient::FtpClient() : FtpClient(Limits{}) {}
 
+void FtpClient::setStopped(bool stopped)
+{
+    StopAll = stopped;
+}
+
 FtpClient::~FtpClient()
 {
     if (m_curl)
@@ -134,6 +209,8 @@ QByteArray FtpClient::urlOf(const QString &name) const
 
 void FtpClient::prepare()
 {
+    if (StopAll)
+        throw EngineError(Stopped, "Transfer stopped: the program is ending");
     if (!m_curl)
         throw EngineError(NotLoggedIn, "Not logged in");
     CURL *c = m_curl;
@@ -159,6 +236,9 @@ void FtpClient::perform(const char *operation)
     QEventLoop waiting;
     m_relay = &relay;
     m_lastReport.invalidate();
+    m_ended = Ended::No;
+    m_samples = {{0, 0}};
+    m_operationClock.start();
     CURLcode code = CURLE_OK;
     std::thread worker([this, &code, &waiting] {
         code = curl().easy_perform(m_curl);
@@ -170,6 +250,11 @@ void FtpClient::perform(const char *operation)
     m_relay = nullptr;
     if (code == CURLE_OK)
         return;
+    if (m_ended == Ended::Stopped)
+        throw EngineError(Stopped, QString("%1 stopped: the program is ending").arg(operation));
+    if (m_ended == Ended::Stalled)
+        throw EngineError(Stalled, QString("%1 failed: the server moved less than %2 KB in %3 seconds")
+                                             .arg(operation).arg(StallBytes / 1024).arg(m_limits.stall));
     QString text = QString::fromUtf8(curl().easy_strerror(code));
     if (m_errorBuffer[0])
         text += ": " + QString::fromUtf8(m_errorBuffer).trimmed();
@@ -196,10 +281,9 @@ void FtpClient::Login(const QString &host, const QString &user, const QString &p
         curl().easy_setopt(c, CURLOPT_CAINFO, QFile::encodeName(caFile).constData());
     curl().easy_setopt(c, CURLOPT_TRANSFERTEXT, 0L);
     curl().easy_setopt(c, CURLOPT_FTP_CREATE_MISSING_DIRS, long(CURLFTP_CREATE_DIR_NONE));
-    // A dead or stalled server ends the operation instead of freezing the window.
+    // A dead or stalled server ends the operation instead of freezing the
+    // window; a trickle too (see stalled()).
     curl().easy_setopt(c, CURLOPT_CONNECTTIMEOUT, m_limits.connect);
-    curl().easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl().easy_setopt(c, CURLOPT_LOW_SPEED_TIME, m_limits.stall);
     curl().easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, m_limits.reply);
     curl().easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     curl().easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
@@ -239,35 +323,50 @@ void FtpClient::setTransferType(int type)
 void FtpClient::List(const QString &arguments)
 {
     prepare();
-    QByteArray received;
-    curl().easy_setopt(m_curl, CURLOPT_URL, urlOf(QString()).constData());
-    curl().easy_setopt(m_curl, CURLOPT_DIRLISTONLY, 1L);
-    curl().easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, appendTo);
-    curl().easy_setopt(m_curl, CURLOPT_WRITEDATA, &received);
-    perform("List");
-
     bool reverse = false;
-    QList<QRegularExpression> patterns;
+    ListingReader reader;
     for (const QString &word : arguments.split(' ', Qt::SkipEmptyParts)) {
         if (word.startsWith('-'))
             reverse = reverse || word.contains('r');
         else
-            patterns << QRegularExpression(QRegularExpression::wildcardToRegularExpression(
+            reader.patterns << QRegularExpression(QRegularExpression::wildcardToRegularExpression(
                 word, QRegularExpression::UnanchoredWildcardConversion).prepend("\\A").append("\\z"));
     }
     m_listing.clear();
-    for (const QByteArray &line : received.split('\n')) {
-        const QString name = QString::fromUtf8(line).remove('\r');
-        if (name.isEmpty())
-            continue;
-        bool kept = patterns.isEmpty();
-        for (const QRegularExpression &pattern : patterns)
-            kept = kept || pattern.match(name).hasMatch();
-        if (kept)
-            m_listing << name;
+    m_listingReversed = false;
+    std::vector<QByteArray> kept;
+    reader.kept = &kept;
+    curl().easy_setopt(m_curl, CURLOPT_URL, urlOf(QString()).constData());
+    curl().easy_setopt(m_curl, CURLOPT_DIRLISTONLY, 1L);
+    curl().easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, readListing);
+    curl().easy_setopt(m_curl, CURLOPT_WRITEDATA, &reader);
+    perform("List");
+    reader.endLine();
+    m_listing = std::move(kept);
+    m_listingReversed = reverse;
+}
+
+void FtpClient::walkListing(const std::function<void(const QString &name)> &visit) const
+{
+    if (!m_listingReversed) {
+        for (const QByteArray &block : m_listing) {
+            const char *end = block.constData() + block.size();
+            for (const char *at = block.constData(); at < end;) {
+                const char *feed = static_cast<const char *>(std::memchr(at, '\n', size_t(end - at)));
+                visit(QString::fromUtf8(at, feed - at));
+                at = feed + 1;
+            }
+        }
+        return;
     }
-    if (reverse)
-        std::reverse(m_listing.begin(), m_listing.end());
+    // Each name ends with a line feed: from the last name's end backwards.
+    for (auto block = m_listing.crbegin(); block != m_listing.crend(); ++block) {
+        for (qsizetype nameEnd = block->size() - 1; nameEnd >= 0;) {
+            const qsizetype start = block->lastIndexOf('\n', nameEnd - 1) + 1;
+            visit(QString::fromUtf8(block->constData() + start, nameEnd - start));
+            nameEnd = start - 1;
+        }
+    }
 }
 
 void FtpClient::Store(const QString &remoteName, const QString &localPath)
@@ -342,7 +441,7 @@ void FtpClient::removeRemote(const QString &name)
     }
 }
 
-void FtpClient::Retrieve(const QString &remoteName, const QString &localPath)
+void FtpClient::Retrieve(const QString &remoteName, const QString &localPath, qint64 maxBytes)
 {
     checkName(remoteName);
     const QFileInfo target(localPath);
@@ -352,13 +451,17 @@ void FtpClient::Retrieve(const QString &remoteName, const QString &localPath)
         throw EngineError(LocalFile, "Path/File access error: " + target.fileName());
     prepare();
     curl().easy_setopt(m_curl, CURLOPT_URL, urlOf(remoteName).constData());
+    Fetched fetched{&file, maxBytes};
     curl().easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, writeTo);
-    curl().easy_setopt(m_curl, CURLOPT_WRITEDATA, &file);
+    curl().easy_setopt(m_curl, CURLOPT_WRITEDATA, &fetched);
     m_method = MethodRetrieve;
     try {
         perform("Retrieve");
     } catch (...) {
         discard(file);
+        if (fetched.tooLarge)
+            throw EngineError(CURLE_FILESIZE_EXCEEDED, QString("Retrieve failed: %1 is larger than %2 bytes")
+                                                           .arg(remoteName).arg(maxBytes));
         throw;
     }
     if (!file.flush() || (file.close(), !renameOver(partPath, localPath))) {
@@ -380,6 +483,14 @@ void FtpClient::Logout()
 int FtpClient::onProgress(void *self, qint64 dltotal, qint64 dlnow, qint64 ultotal, qint64 ulnow)
 {
     auto *client = static_cast<FtpClient *>(self);
+    if (StopAll) {
+        client->m_ended = Ended::Stopped;
+        return 1;
+    }
+    if (client->stalled(dlnow + ulnow)) {
+        client->m_ended = Ended::Stalled;
+        return 1;
+    }
     if (client->m_method == 0 || !client->m_progress)
         return 0;
     const bool store = client->m_method == MethodStore;
@@ -398,4 +509,20 @@ int FtpClient::onProgress(void *self, qint64 dltotal, qint64 dlnow, qint64 ultot
         },
         Qt::QueuedConnection);
     return 0;
+}
+
+// libcurl calls the progress callback about once a second also while nothing
+// moves. An operation stalls when it has moved less than StallBytes in the
+// last stall time: a server that trickles a few bytes now and then ends it as
+// surely as one that sends nothing.
+bool FtpClient::stalled(qint64 bytes)
+{
+    const qint64 now = m_operationClock.elapsed();
+    const qint64 window = qint64(m_limits.stall) * 1000;
+    if (now - m_samples.back().first >= 1000)
+        m_samples.emplace_back(now, bytes);
+    while (m_samples.size() > 1 && now - m_samples[1].first >= window)
+        m_samples.pop_front();
+    const auto [then, before] = m_samples.front();
+    return now - then >= window && bytes - before < StallBytes;
 }

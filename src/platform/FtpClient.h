@@ -2,9 +2,11 @@
 
 #include <QElapsedTimer>
 #include <QString>
-#include <QStringList>
 
+#include <deque>
 #include <functional>
+#include <utility>
+#include <vector>
 
 typedef void CURL;
 class QObject;
@@ -25,11 +27,18 @@ public:
 
     using ProgressEvent = std::function<void(int method, int status, const QString &text, qint64 bytes, qint64 total)>;
 
-    // How long a dead or stalled server is waited for, in seconds.
+    // The error of an operation ended because the program is to end (see setStopped).
+    static constexpr int Stopped = 42;
+    // The error of an operation that moved less than StallBytes in the stall time.
+    static constexpr int Stalled = 28;
+    static constexpr qint64 StallBytes = 1024;
+
+    // How long a dead or stalled server is waited for, in seconds: to connect,
+    // for a trickle of less than StallBytes, for a reply.
     struct Limits
     {
         long connect = 20;
-        long stall = 30;
+        long stall = 60;
         long reply = 60;
     };
 
@@ -40,6 +49,9 @@ public:
     FtpClient &operator=(const FtpClient &) = delete;
 
     void setProgressEvent(ProgressEvent event) { m_progress = std::move(event); }
+    // While set, every operation of every session ends with the error
+    // Stopped: one that is to begin at once, one that runs within a second.
+    static void setStopped(bool stopped);
 
     void Login(const QString &host, const QString &user, const QString &password);
     // A folder relative to the login folder; later operations act in it.
@@ -48,14 +60,17 @@ public:
     // Lists the remote folder. The arguments are "ls" style: "-r" reverses the
     // order, a name pattern ("*.zip") keeps the names it matches, with case.
     void List(const QString &arguments = QString());
-    // The names of the last listing, in order, as the server spells them.
-    QStringList Listing() const { return m_listing; }
+    // Hands the names of the last listing to the visitor, in order, as the
+    // server spells them. They are kept as they arrived, once, so a listing
+    // of any size costs little more than the names kept.
+    void walkListing(const std::function<void(const QString &name)> &visit) const;
     // Sends the file under a temporary name and renames it over the remote
     // name only once the whole file arrived.
     void Store(const QString &remoteName, const QString &localPath);
     // Fetches into a file beside the local path and renames it over that path
-    // only once the whole file arrived.
-    void Retrieve(const QString &remoteName, const QString &localPath);
+    // only once the whole file arrived. A file larger than maxBytes (when not
+    // negative) is refused as soon as more has arrived.
+    void Retrieve(const QString &remoteName, const QString &localPath, qint64 maxBytes = -1);
     void Logout();
 
 private:
@@ -66,16 +81,27 @@ private:
     qint64 remoteSize(const QString &name);
     void quote(const QStringList &commands, const char *operation);
     static int onProgress(void *self, qint64 dltotal, qint64 dlnow, qint64 ultotal, qint64 ulnow);
+    bool stalled(qint64 bytes);
 
     Limits m_limits;
     CURL *m_curl = nullptr;
     QString m_host;
     QString m_folder;
-    QStringList m_listing;
+    // The kept names, each ended by a line feed, in the order the server sent
+    // them, in blocks that are filled and never grown, so that none is copied.
+    std::vector<QByteArray> m_listing;
+    bool m_listingReversed = false;
     ProgressEvent m_progress;
     int m_method = 0;
     qint64 m_lastBytes = -1;
     QElapsedTimer m_lastReport;
+    // Why the progress callback ended the operation.
+    enum class Ended { No, Stopped, Stalled };
+    Ended m_ended = Ended::No;
+    QElapsedTimer m_operationClock;
+    // (milliseconds into the operation, bytes moved) about once a second,
+    // back to the newest one at least the stall time old.
+    std::deque<std::pair<qint64, qint64>> m_samples;
     QObject *m_relay = nullptr;
     char m_errorBuffer[256] = {};
 };

@@ -6,12 +6,15 @@
 
 #include <openssl/evp.h>
 
+#include <cstring>
 #include <memory>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr qsizetype KeyBytes = 32;
-constexpr qsizetype SignatureBytes = 64;
 
 // libcrypto is loaded by the first update rather than by every start.
 struct LibCrypto
@@ -42,14 +45,62 @@ const LibCrypto &libcrypto()
     return library;
 }
 
-bool readAll(const QString &path, QByteArray &data)
+// A signature is read only when it has a signature's size.
+bool readSignature(const QString &path, QByteArray &signature)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly) || file.size() != UpdateSignatureBytes)
         return false;
-    data = file.readAll();
-    return file.error() == QFileDevice::NoError;
+    signature = file.read(UpdateSignatureBytes);
+    return signature.size() == UpdateSignatureBytes;
 }
+
+// The signed message, the name and its zero byte followed by the whole file,
+// in one piece of memory without a copy of the file: the file is mapped
+// right behind the pages that end with the name, so an update of any size
+// is held once, by the page cache, and never in the program's own memory.
+class SignedMessage
+{
+public:
+    SignedMessage(const QByteArray &prefix, const QString &path)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return;
+        const size_t page = size_t(::sysconf(_SC_PAGESIZE));
+        const size_t fileBytes = size_t(file.size());
+        m_head = (size_t(prefix.size()) + page - 1) / page * page;
+        m_length = m_head + fileBytes;
+        void *region = ::mmap(nullptr, m_length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (region == MAP_FAILED)
+            return;
+        m_region = static_cast<unsigned char *>(region);
+        if (fileBytes > 0
+            && ::mmap(m_region + m_head, fileBytes, PROT_READ, MAP_PRIVATE | MAP_FIXED, file.handle(), 0) == MAP_FAILED)
+            return;
+        std::memcpy(m_region + m_head - size_t(prefix.size()), prefix.constData(), size_t(prefix.size()));
+        m_data = m_region + m_head - size_t(prefix.size());
+        m_size = size_t(prefix.size()) + fileBytes;
+    }
+    ~SignedMessage()
+    {
+        if (m_region)
+            ::munmap(m_region, m_length);
+    }
+    SignedMessage(const SignedMessage &) = delete;
+    SignedMessage &operator=(const SignedMessage &) = delete;
+
+    // Null when the file could not be mapped.
+    const unsigned char *data() const { return m_data; }
+    size_t size() const { return m_size; }
+
+private:
+    unsigned char *m_region = nullptr;
+    size_t m_head = 0;
+    size_t m_length = 0;
+    const unsigned char *m_data = nullptr;
+    size_t m_size = 0;
+};
 
 }
 
@@ -60,11 +111,12 @@ bool isSignedBy(const QString &filePath, const QString &signedName, const QStrin
                                                         QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || decoded.decoded.size() != KeyBytes)
         return false;
-    QByteArray bytes;
     QByteArray signature;
-    if (!readAll(filePath, bytes) || !readAll(signaturePath, signature) || signature.size() != SignatureBytes)
+    if (!readSignature(signaturePath, signature))
         return false;
-    const QByteArray data = signedName.toUtf8() + '\0' + bytes;
+    const SignedMessage message(signedName.toUtf8() + '\0', filePath);
+    if (!message.data())
+        return false;
     const LibCrypto &c = libcrypto();
     if (!c.loaded)
         return false;
@@ -80,7 +132,6 @@ bool isSignedBy(const QString &filePath, const QString &signedName, const QStrin
     if (c.DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, key.get()) != 1)
         return false;
     return c.DigestVerify(context.get(), reinterpret_cast<const unsigned char *>(signature.constData()),
-                            size_t(signature.size()), reinterpret_cast<const unsigned char *>(data.constData()),
-                            size_t(data.size()))
+                            size_t(signature.size()), message.data(), message.size())
            == 1;
 }

@@ -7,5 +7,9 @@
 // against the maker's public key (base64 of its raw 32 bytes). The name is
 // signed because updates are chosen by their names. Anything unreadable or
 // malformed counts as not verified.
+// The size of a signature: a signature file of any other size is refused
+// before it is read.
+constexpr qint64 UpdateSignatureBytes = 64;
+
 bool isSignedBy(const QString &filePath, const QString &signedName, const QString &signaturePath,
                 const QString &publicKeyBase64);

@@ -63,18 +63,16 @@ QString ProgramUpdate::ownFileName(const QString &version)
     return ("selworth_" + digits + ".exe").toLower();
 }
 
-QString ProgramUpdate::chooseUpdate(const QString &ownName, const QStringList &listing)
+QString ProgramUpdate::chooseUpdate(const QString &ownName, const FtpClient &listed)
 {
     QString candidate = ownName;
     QString winner;
-    for (const QString &entry : listing) {
-        if (!takesPart(entry))
-            continue;
-        if (entry.left(candidate.size()).toLower() > candidate.toLower()) {
+    listed.walkListing([&](const QString &entry) {
+        if (takesPart(entry) && entry.left(candidate.size()).toLower() > candidate.toLower()) {
             candidate = entry;
             winner = entry;
         }
-    }
+    });
     return winner;
 }
 
@@ -95,6 +93,8 @@ ProgramUpdate::Result ProgramUpdate::mnuUpdateProgram_Click()
 
 ProgramUpdate::Result ProgramUpdate::FTP_UpdateProgram()
 {
+    QString localFile;
+    QString signatureFile;
     try {
         const QString workFolder = EnterWorkFolder();
         setScreenPointer(Qt::WaitCursor);
@@ -112,7 +112,7 @@ ProgramUpdate::Result ProgramUpdate::FTP_UpdateProgram()
         ftp.setRemoteFolder(UpdateDir);
         ftp.List();
 
-        const QString chosen = chooseUpdate(ownName, ftp.Listing());
+        const QString chosen = chooseUpdate(ownName, ftp);
         if (chosen.isEmpty()) {
             MsgBox(m_window, "You are already at the current version of " + appTitle() + "!", QMessageBox::Ok,
                    QMessageBox::Information);
@@ -122,15 +122,18 @@ ProgramUpdate::Result ProgramUpdate::FTP_UpdateProgram()
             return Result::Returned;
         }
 
-        const QString localFile = workFolder + "/" + LocalName;
-        const QString signatureFile = localFile + SignatureEnding;
+        localFile = workFolder + "/" + LocalName;
+        signatureFile = localFile + SignatureEnding;
         ftp.Retrieve(chosen, localFile);
         pending();
         QFile::remove(signatureFile);
         try {
-            ftp.Retrieve(chosen + SignatureEnding, signatureFile);
-        } catch (const EngineError &) {
-            // No signature on the server: the verification below refuses the file.
+            ftp.Retrieve(chosen + SignatureEnding, signatureFile, UpdateSignatureBytes);
+        } catch (const EngineError &e) {
+            if (e.number() == FtpClient::Stopped)
+                throw;
+            // No signature on the server, or more than one: the verification
+            // below refuses the file.
         }
         ftp.Logout();
 
@@ -154,6 +157,15 @@ ProgramUpdate::Result ProgramUpdate::FTP_UpdateProgram()
         return Result::EndProgram;
     } catch (const EngineError &e) {
         setScreenPointer(Qt::ArrowCursor);
+        // Stopped because the program ends: nothing half-fetched stays, and
+        // the farmer, who has left, is told nothing.
+        if (e.number() == FtpClient::Stopped) {
+            if (!localFile.isEmpty()) {
+                QFile::remove(localFile);
+                QFile::remove(signatureFile);
+            }
+            return Result::Returned;
+        }
         MsgBox(m_window, errorText(e, "FTP_UpdateProgram()"), QMessageBox::Ok, QMessageBox::Warning);
         return Result::Returned;
     }

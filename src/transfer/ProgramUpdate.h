@@ -3,7 +3,6 @@
 #include "platform/FtpClient.h"
 
 #include <QString>
-#include <QStringList>
 
 class ProgressDisplay;
 class QWidget;
@@ -25,8 +24,9 @@ public:
 
     // The running version's own file name, from "major.minor.revision".
     static QString ownFileName(const QString &version);
-    // The listed entry that ranks highest above the own file name, or "" when none does.
-    static QString chooseUpdate(const QString &ownName, const QStringList &listing);
+    // The entry of the session's last listing that ranks highest above the
+    // own file name, or "" when none does.
+    static QString chooseUpdate(const QString &ownName, const FtpClient &listed);
 
     static constexpr const char *LocalName = "update.exe";
     static constexpr const char *SignatureEnding = ".sig";

@@ -88,9 +88,11 @@ void RemoteBackup::logIn(FtpClient &ftp)
     pending();
 }
 
-void RemoteBackup::endFailed(const QString &text)
+void RemoteBackup::endFailed(const EngineError &error, const QString &text)
 {
-    MsgBox(m_window, text);
+    // Stopped because the program ends: the farmer has left, nothing to tell.
+    if (error.number() != FtpClient::Stopped)
+        MsgBox(m_window, text);
     setScreenPointer(Qt::ArrowCursor);
     m_progress.hideBar();
 }
@@ -130,7 +132,7 @@ void RemoteBackup::mnuBackup_Click()
     } catch (const EngineError &e) {
         if (!archive.isEmpty())
             QFile::remove(archive);
-        endFailed(errorText(e, "mnuBackup_Click()"));
+        endFailed(e, errorText(e, "mnuBackup_Click()"));
     }
 }
 
@@ -166,8 +168,7 @@ void RemoteBackup::mnuRestore_Click(const std::function<void()> &shown)
         logIn(ftp);
         ftp.List("-lr *.zip");
         bool found = false;
-        for (const QString &name : ftp.Listing())
-            found = found || name == remoteName;
+        ftp.walkListing([&](const QString &name) { found = found || name == remoteName; });
         if (found) {
             ftp.Retrieve(remoteName, archive);
             pending();
@@ -199,6 +200,6 @@ void RemoteBackup::mnuRestore_Click(const std::function<void()> &shown)
     } catch (const EngineError &e) {
         if (!archive.isEmpty())
             QFile::remove(archive);
-        endFailed("Error " + QString::number(e.number()) + ": " + e.text() + " in mnuRestore_Click().");
+        endFailed(e, "Error " + QString::number(e.number()) + ": " + e.text() + " in mnuRestore_Click().");
     }
 }

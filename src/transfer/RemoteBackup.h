@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class EngineError;
 class ProgressDisplay;
 class QWidget;
 class ZipProcedures;
@@ -34,7 +35,7 @@ public:
 
 private:
     void logIn(FtpClient &ftp);
-    void endFailed(const QString &text);
+    void endFailed(const EngineError &error, const QString &text);
 
     QWidget *m_window;
     ZipProcedures &m_zip;

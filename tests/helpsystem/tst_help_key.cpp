@@ -14,6 +14,9 @@
 #include <QTest>
 #include <QUrl>
 
+#include <memory>
+#include <vector>
+
 namespace {
 
 // F1 reaches the window through the control the farmer types in: the one with
@@ -215,6 +218,52 @@ private slots:
         if (addressesOpened)
             QCOMPARE(browser.opened.first(), QUrl("https://help.verdanta.example/index.html"));
         QVERIFY(tool->isTopmost());
+        QVERIFY(!HelpInstalled);
+    }
+
+    // The address comes from a setting that a restored database can bring:
+    // only a web page is handed to the browser, anything else gets one message.
+    void onlyAWebAddressOpensAsTheOnlineHelp_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("https") << "https://help.verdanta.example/index.html" << true;
+        QTest::newRow("http") << "http://help.verdanta.example/" << true;
+        QTest::newRow("a file") << "file:///etc/passwd" << false;
+        QTest::newRow("a program by its path") << "/usr/bin/xterm" << false;
+        QTest::newRow("a script") << "javascript:alert(1)" << false;
+        QTest::newRow("another protocol") << "ftp://help.verdanta.example/index.html" << false;
+        QTest::newRow("no host") << "https:///index.html" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+
+    void onlyAWebAddressOpensAsTheOnlineHelp()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, opened);
+        HelpFixture folder;
+        SaveScrambledSetting("OnlineHelpIndexPage", address);
+        frmMain *main = folder.open();
+        QList<QUrl> handed;
+        std::vector<std::unique_ptr<Browser>> browsers;
+        for (const char *scheme : {"http", "https", "file", "javascript", "ftp"})
+            browsers.push_back(std::make_unique<Browser>(scheme));
+        ModalBoxes boxes;
+        boxes.press(QMessageBox::No).press(QMessageBox::Yes).press(QMessageBox::Ok);
+        pressKey(main, Qt::Key_F1);
+        for (const auto &browser : browsers)
+            handed += browser->opened;
+        QCOMPARE(boxes.unexpected(), 0);
+        if (opened) {
+            QCOMPARE(boxes.texts().size(), 2);
+            QCOMPARE(handed, QList<QUrl>{QUrl(address)});
+        } else {
+            QCOMPARE(boxes.texts().size(), 3);
+            QCOMPARE(boxes.last(), QString("The online help index cannot be opened: its address is not a web address "
+                                           "(http or https)."));
+            QCOMPARE(boxes.icons().last(), QMessageBox::Warning);
+            QCOMPARE(handed, QList<QUrl>());
+        }
         QVERIFY(!HelpInstalled);
     }
 };

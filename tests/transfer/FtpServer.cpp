@@ -1,14 +1,16 @@
 #include "FtpServer.h"
 
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
 
 FtpServer::FtpServer() : FtpServer(Options{}) {}
 
 FtpServer::FtpServer(Options options)
 {
     QDir(m_dir.path()).mkpath(options.backupFolder ? "home/herds/backup" : "home");
-    QStringList arguments{QFileInfo(__FILE__).absolutePath() + "/ftp_server.py", "--root", m_dir.filePath("home"),
+    // The script by the source folder of the tests: __FILE__ may be relative
+    // (a compiler cache can make it so) and the tests change folders.
+    QStringList arguments{QStringLiteral(QT_TESTCASE_SOURCEDIR "/transfer/ftp_server.py"), "--root", m_dir.filePath("home"),
                           "--user", User, "--password", Password};
     if (options.tls) {
         QProcess openssl;
@@ -30,6 +32,9 @@ FtpServer::FtpServer(Options options)
         arguments << "--cut" << QString::number(options.cutAfter);
     if (options.bytesPerSecond > 0)
         arguments << "--rate" << QString::number(options.bytesPerSecond);
+    if (options.trickleBytes > 0)
+        arguments << "--trickle" << QString("%1,%2").arg(options.trickleBytes).arg(options.trickleSeconds);
+    arguments << "--log" << m_dir.filePath("sent.log");
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
     m_process.start("/usr/bin/python3", arguments);
     if (m_process.waitForReadyRead(10000))
@@ -45,4 +50,12 @@ FtpServer::~FtpServer()
 QString FtpServer::file(const QString &relative) const
 {
     return m_dir.filePath("home/" + relative);
+}
+
+QStringList FtpServer::filesSent() const
+{
+    QFile log(m_dir.filePath("sent.log"));
+    if (!log.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts);
 }

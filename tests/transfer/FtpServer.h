@@ -17,6 +17,9 @@ public:
         int cutAfter = -1;
         // Data moves at about that many bytes a second; -1 as fast as it can.
         int bytesPerSecond = -1;
+        // Data comes that many bytes at a time with that many seconds between; 0 bytes never.
+        int trickleBytes = 0;
+        int trickleSeconds = 0;
     };
 
     static constexpr const char *User = "farmer";
@@ -31,6 +34,10 @@ public:
     // A path inside the account's home folder.
     QString file(const QString &relative) const;
     bool running() const { return m_port > 0; }
+    // The files the server sent, in order, each as "sent NAME" when it went
+    // whole or "cut NAME" when the client ended it early; NAME relative to
+    // the account's home folder.
+    QStringList filesSent() const;
 
 private:
     QTemporaryDir m_dir;

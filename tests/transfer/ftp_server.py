@@ -6,8 +6,11 @@ Prints the port on its first line once it listens. Options:
   --cert FILE      PEM with key and certificate: explicit FTPS (else plain FTP)
   --cut N          every data connection is cut after N bytes
   --rate N         data moves at about N bytes a second
+  --trickle N,S    the server sends N bytes of data, then nothing for S seconds, and so on
+  --log FILE       each file sent is noted there: "sent NAME" whole, "cut NAME" ended early
 """
 import argparse
+import os
 import sys
 import time
 
@@ -19,7 +22,9 @@ from pyftpdlib.servers import FTPServer
 class CutMixin:
     cut_after = None
     rate = None
+    trickle = None
     _moved = 0
+    _waking = None
 
     def _throttle(self, size):
         # The server serves one client in the tests, so it may simply wait.
@@ -35,14 +40,35 @@ class CutMixin:
             return 0
         return min(size, left)
 
+    def _pause(self, seconds):
+        # Off the loop while it waits, so the server goes on serving the
+        # control connection and does not spin.
+        def wake():
+            self._waking = None
+            self.add_channel(events=self.ioloop.WRITE)
+
+        self.del_channel()
+        self._waking = self.ioloop.call_later(seconds, wake, _errback=self.handle_error)
+
     def send(self, data):
         n = self._cut_reached(len(data))
         if n == 0:
             return 0
+        # Only a file trickles: listings come whole.
+        trickling = self.trickle and self.file_obj is not None
+        if trickling:
+            n = min(n, self.trickle[0])
         sent = super().send(data[:n])
         self._moved += sent or 0
         self._throttle(sent or 0)
+        if trickling and sent:
+            self._pause(self.trickle[1])
         return sent
+
+    def close(self):
+        if self._waking is not None and not self._waking.cancelled:
+            self._waking.cancel()
+        super().close()
 
     def recv(self, size):
         data = super().recv(size)
@@ -68,6 +94,21 @@ class SecureDTP(CutMixin, TLS_DTPHandler):
         return super().readable()
 
 
+def noting_sent_files(handler, log, root):
+    def note(event, file):
+        with open(log, "a") as out:
+            out.write("%s %s\n" % (event, os.path.relpath(file, root)))
+
+    class Noting(handler):
+        def on_file_sent(self, file):
+            note("sent", file)
+
+        def on_incomplete_file_sent(self, file):
+            note("cut", file)
+
+    return Noting
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--root", required=True)
@@ -76,6 +117,8 @@ def main():
     parser.add_argument("--cert")
     parser.add_argument("--cut", type=int)
     parser.add_argument("--rate", type=int)
+    parser.add_argument("--trickle")
+    parser.add_argument("--log")
     args = parser.parse_args()
 
     authorizer = DummyAuthorizer()
@@ -91,6 +134,11 @@ def main():
         handler.dtp_handler = PlainDTP
     handler.dtp_handler.cut_after = args.cut
     handler.dtp_handler.rate = args.rate
+    if args.trickle:
+        size, seconds = args.trickle.split(",")
+        handler.dtp_handler.trickle = (int(size), float(seconds))
+    if args.log:
+        handler = noting_sent_files(handler, args.log, args.root)
     handler.authorizer = authorizer
     handler.auth_failed_timeout = 0.05
     handler.use_sendfile = False

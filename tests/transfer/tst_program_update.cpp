@@ -9,6 +9,7 @@
 #include "transfer/ProgramUpdate.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -269,6 +270,59 @@ private slots:
         s.verifyStripGone();
         s.verifyNothingStarted();
         QVERIFY(!QFile::exists(s.localFile() + ".sig"));
+    }
+
+    // A signature file of any other size is no signature: it is refused once
+    // more than a signature has arrived, and never read whole.
+    void aSignatureFileLargerThanASignatureIsRefusedUnread()
+    {
+        Setup s;
+        const QString path = s.offer("selworth_10300.exe");
+        QFile signature(path + ".sig");
+        QVERIFY(signature.resize(200 << 20));
+        ModalBoxes boxes;
+        boxes.press(QMessageBox::Ok);
+        QCOMPARE(s.run(boxes), ProgramUpdate::Result::Returned);
+        QCOMPARE(boxes.texts().size(), 2);
+        QCOMPARE(boxes.last(), VerificationFailed);
+        QTRY_COMPARE(s.server.filesSent(),
+                     (QStringList{"sent " + Folder + "selworth_10300.exe", "cut " + Folder + "selworth_10300.exe.sig"}));
+        s.verifyStripGone();
+        s.verifyNothingStarted();
+        QVERIFY(!QFile::exists(s.localFile()));
+        QCOMPARE(QDir(s.workFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    // The farmer closes the window while the update arrives: the transfer
+    // stops, nothing of it stays in the work folder, nothing is said and the
+    // window closes, which ends the program.
+    void closingTheWindowStopsTheUpdate()
+    {
+        FtpServer::Options options;
+        options.bytesPerSecond = 256 << 10;
+        Setup s(options);
+        // Unsigned: were it fetched whole, it would be refused, not started.
+        const QString path = s.offer("selworth_10300.exe", false);
+        write(path, contents(path) + QByteArray(4 << 20, '#'));
+        s.window->setAttribute(Qt::WA_DeleteOnClose, false);
+        auto *bar = s.window->findChild<QProgressBar *>("ProgressBar1");
+        int ticks = 0;
+        QTimer tick;
+        tick.setInterval(20);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            if (bar->isVisible() && ++ticks == 10)
+                s.window->close();
+        });
+        tick.start();
+        ModalBoxes boxes;
+        boxes.press(QMessageBox::Ok);
+        s.window->findChild<QAction *>("mnuUpdateProgram")->trigger();
+        QVERIFY(ticks >= 10);
+        QTRY_VERIFY(!s.window->isVisible());
+        QCOMPARE(boxes.texts().size(), 1);
+        QVERIFY(!bar->isVisible());
+        s.verifyNothingStarted();
+        QCOMPARE(QDir(s.workFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
     void failuresAreReported_data()

@@ -6,6 +6,7 @@
 #include "TestRegistry.h"
 
 #include "mainwindow/frmMain.h"
+#include "platform/SessionEnd.h"
 #include "platform/ZipArchive.h"
 #include "startup/Globals.h"
 #include "startup/SettingsStore.h"
@@ -24,6 +25,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <csignal>
+#include <functional>
 
 namespace {
 
@@ -88,6 +92,11 @@ void run(frmMain *w, const char *item)
     w->findChild<QAction *>(item)->trigger();
 }
 
+void run(frmMain *w, const QString &item)
+{
+    run(w, qPrintable(item));
+}
+
 // An archive with the given entries, each from bytes.
 QString archiveOf(const QString &folder, const QMap<QString, QByteArray> &entries)
 {
@@ -101,6 +110,49 @@ QString archiveOf(const QString &folder, const QMap<QString, QByteArray> &entrie
     ZipArchive::zip(path, folder + "/in/sub", names);
     return path;
 }
+
+// A backup and a restore that take a few seconds: a map picture of noise on a
+// slow server, which holds the last good backup, the picture unchanged and a
+// second map. onTick runs every 20 ms while the progress bar shows, with the
+// number of the tick.
+struct SlowTransfer
+{
+    explicit SlowTransfer(FtpServer::Options options) : server(options)
+    {
+        const qint64 map = f.addMap("North");
+        paintNoise(f, map);
+        pointAt(f, server);
+        backedUp = farmFiles(f);
+        lastGood = contents(archiveOf(work.path(), backedUp));
+        write(server.file("herds/backup/" + Archive), lastGood);
+        f.addMap("South");
+        before = farmFiles(f);
+        entries = folderEntries(f);
+    }
+
+    void run(frmMain *w, const QString &item)
+    {
+        auto *bar = w->findChild<QWidget *>("ProgressBar1");
+        int tick = 0;
+        QTimer ticks;
+        ticks.setInterval(20);
+        QObject::connect(&ticks, &QTimer::timeout, [&] {
+            if (bar->isVisible() && onTick)
+                onTick(++tick);
+        });
+        ticks.start();
+        ::run(w, item);
+    }
+
+    FtpServer server;
+    MainWindowFixture f;
+    QTemporaryDir work;
+    QMap<QString, QByteArray> backedUp;
+    QByteArray lastGood;
+    QMap<QString, QByteArray> before;
+    QStringList entries;
+    std::function<void(int)> onTick;
+};
 
 }
 
@@ -448,7 +500,6 @@ private slots:
         qint64 last = -1;
         qint64 longestGap = 0;
         int ticksWhileMoving = 0;
-        bool closedWhileMoving = false;
         QStringList usable;
         QTimer tick;
         tick.setInterval(20);
@@ -467,8 +518,6 @@ private slots:
                 usable << "the button bar";
             if (w->mapChooser()->isEnabled())
                 usable << "the map chooser";
-            if (ticksWhileMoving == 10)
-                closedWhileMoving = w->close();
         });
         clock.start();
         tick.start();
@@ -481,13 +530,146 @@ private slots:
         QVERIFY2(longestGap < 250, qPrintable(QString::number(longestGap) + " ms without an answer"));
         usable.removeDuplicates();
         QCOMPARE(usable, QStringList());
-        QVERIFY(!closedWhileMoving);
         QVERIFY(w->isVisible());
         for (const QString &item : held)
             QVERIFY(w->findChild<QAction *>(item)->isEnabled());
         QVERIFY(w->menuBar()->isEnabled());
         QVERIFY(f.button("Move")->isEnabled());
         QVERIFY(w->mapChooser()->isEnabled());
+    }
+
+    // F1 would offer the help download, a second transfer: while a file
+    // moves it is held like the menus, and nothing comes back before the end.
+    void f1IsHeldLikeTheMenusWhileAFileMoves_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("complete");
+        QTest::newRow("backup") << "mnuBackup" << "Remote Backup Complete!";
+        QTest::newRow("restore") << "mnuRestore" << "Remote Restore Complete!";
+    }
+
+    void f1IsHeldLikeTheMenusWhileAFileMoves()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, complete);
+        FtpServer::Options options;
+        options.bytesPerSecond = 1 << 20;
+        SlowTransfer t(options);
+        HelpInstalled = false;
+        frmMain *w = t.f.open();
+        QStringList usable;
+        int ticksAfterF1 = 0;
+        t.onTick = [&](int tick) {
+            if (tick == 5)
+                QTest::keyClick(w, Qt::Key_F1);
+            if (tick <= 5)
+                return;
+            ++ticksAfterF1;
+            if (w->menuBar()->isEnabled())
+                usable << "the menus";
+            if (w->findChild<QWidget *>("Toolbar1")->isEnabled())
+                usable << "the button bar";
+        };
+        ModalBoxes boxes;
+        boxes.press(QMessageBox::Ok);
+        t.run(w, item);
+        QCOMPARE(boxes.texts(), QStringList{complete});
+        QVERIFY2(ticksAfterF1 > 10, qPrintable(QString::number(ticksAfterF1)));
+        usable.removeDuplicates();
+        QCOMPARE(usable, QStringList());
+        QCOMPARE(folderEntries(t.f), t.entries);
+        QCOMPARE(serverFiles(t.server), QStringList{Archive});
+        QStringList archived;
+        ZipArchive::safeEntryNames(t.server.file("herds/backup/" + Archive), archived);
+        if (item == "mnuRestore") {
+            QCOMPARE(contents(t.server.file("herds/backup/" + Archive)), t.lastGood);
+            QCOMPARE(contents(t.f.databasePath()), t.backedUp.value("selworth.kx2"));
+            QCOMPARE(chooserTexts(w), QStringList{"North"});
+        } else {
+            QCOMPARE(farmFiles(t.f), t.before);
+            QCOMPARE(archived.size(), 3);
+        }
+        QVERIFY(w->menuBar()->isEnabled());
+        QVERIFY(!HelpInstalled);
+    }
+
+    // A server that sends a few bytes now and then (less than 1 KB a minute)
+    // ends the restore with its failure, like one that sends nothing.
+    void aTricklingServerEndsTheRestore()
+    {
+        FtpServer::Options options;
+        options.trickleBytes = 40;
+        options.trickleSeconds = 25;
+        FtpServer server(options);
+        MainWindowFixture f;
+        f.addMap("North");
+        pointAt(f, server);
+        QTemporaryDir work;
+        write(server.file("herds/backup/" + Archive), contents(archiveOf(work.path(), farmFiles(f))));
+        f.addMap("South");
+        frmMain *w = f.open();
+        const QMap<QString, QByteArray> before = farmFiles(f);
+        const QStringList entries = folderEntries(f);
+
+        ModalBoxes boxes;
+        boxes.press(QMessageBox::Ok);
+        run(w, "mnuRestore");
+        QCOMPARE(boxes.texts().size(), 1);
+        QVERIFY2(boxes.last().contains("less than 1 KB in 60 seconds"), qPrintable(boxes.last()));
+        QVERIFY2(boxes.last().endsWith("in mnuRestore_Click()."), qPrintable(boxes.last()));
+        QCOMPARE(farmFiles(f), before);
+        QCOMPARE(folderEntries(f), entries);
+        QCOMPARE(chooserTexts(w), (QStringList{"North", "South"}));
+        QCOMPARE(DB.query("SELECT * FROM tblMap").size(), 2);
+        QVERIFY(!w->findChild<QWidget *>("ProgressBar1")->isVisible());
+        QVERIFY(w->menuBar()->isEnabled());
+    }
+
+    // The farmer closes the window, or the session ends, while a file moves:
+    // the transfer stops at once, nothing half-moved stays, nothing is said,
+    // and the window closes, which ends the program.
+    void leavingStopsTheTransferAndEndsTheProgram_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("leave");
+        for (const char *item : {"mnuBackup", "mnuRestore"})
+            for (const char *leave : {"close", "session end"})
+                QTest::newRow(qPrintable(QString("%1, %2").arg(item, leave))) << QString(item) << QString(leave);
+    }
+
+    void leavingStopsTheTransferAndEndsTheProgram()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, leave);
+        static const bool sessionEndWatched = (endOnTerminationSignals(), true);
+        Q_UNUSED(sessionEndWatched);
+        FtpServer::Options options;
+        options.bytesPerSecond = 256 << 10;
+        SlowTransfer t(options);
+        frmMain *w = t.f.open();
+        // The fixture deletes the window itself.
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        bool leftWhileMoving = false;
+        t.onTick = [&](int tick) {
+            if (tick != 10)
+                return;
+            leftWhileMoving = true;
+            if (leave == "close")
+                w->close();
+            else
+                ::raise(SIGTERM);
+        };
+        ModalBoxes boxes;
+        t.run(w, item);
+        QVERIFY(leftWhileMoving);
+        QTRY_VERIFY(!w->isVisible());
+        QCOMPARE(boxes.texts(), QStringList());
+        for (QWidget *window : QApplication::topLevelWidgets())
+            QVERIFY2(!window->isVisible(), qPrintable(window->objectName()));
+        QCOMPARE(farmFiles(t.f), t.before);
+        QCOMPARE(folderEntries(t.f), t.entries);
+        QCOMPARE(contents(t.server.file("herds/backup/" + Archive)), t.lastGood);
+        QCOMPARE(DB.query("SELECT * FROM tblMap").size(), 2);
     }
 };
 
