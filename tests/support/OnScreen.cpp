@@ -1,6 +1,7 @@
 #include "OnScreen.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -174,4 +175,25 @@ void typeDate(QDateTimeEdit *picker, QDate date)
     QTest::keyClick(focus, Qt::Key_Tab);
     QTest::keyClick(focus, Qt::Key_Backtab);
     QTest::keyClicks(focus, date.toString("MMddyyyy"));
+}
+
+bool editAccessibly(QWidget *box, AssistiveEdit how, const QString &text)
+{
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(box);
+    if (!accessible)
+        return false;
+    if (how == AssistiveEdit::SetValue) {
+        accessible->setText(QAccessible::Value, text);
+        return true;
+    }
+    QAccessibleTextInterface *shown = accessible->textInterface();
+    QAccessibleEditableTextInterface *editable = accessible->editableTextInterface();
+    if (!shown || !editable)
+        return false;
+    const int length = shown->characterCount();
+    if (how == AssistiveEdit::ReplaceText)
+        editable->replaceText(0, length, text);
+    else
+        editable->insertText(length, text);
+    return true;
 }

@@ -55,6 +55,13 @@ QStringList shownEntries(QComboBox *list);
 void clickAt(QWidget *widget, QPoint at, Qt::MouseButton button = Qt::LeftButton);
 // Picks an entry by clicking it in the list's open popup.
 void pickEntry(QComboBox *list, const QString &text);
+// How an assistive tool (a screen reader, voice control) changes a text box
+// through its accessible interface: its whole value set, its text replaced
+// through the editable-text interface, or a text inserted at its end.
+enum class AssistiveEdit { SetValue, ReplaceText, InsertText };
+// Changes a text box's text as an assistive tool does; false, changing
+// nothing, when the box gives no accessible interface for that edit.
+[[nodiscard]] bool editAccessibly(QWidget *box, AssistiveEdit how, const QString &text);
 // Types a date into a picker shown month, day, year, as the farmer does: a
 // click on its date text, then each section typed over, from the first one on.
 void typeDate(QDateTimeEdit *picker, QDate date);
