@@ -71,7 +71,7 @@ frmAddAnimals::frmAddAnimals(QWidget *parent) : ToolWindow("frmAddAnimals", "Add
 void frmAddAnimals::fillPasture(const QString &name, const PastureKeyLookup &key)
 {
     cmdAdd->setEnabled(true);
-    m_pasture.fill(name, key);
+    showOrEmpty([&] { m_pasture.fill(name, key); }, [this] { m_pasture.clear(); });
 }
 
 bool frmAddAnimals::eventFilter(QObject *watched, QEvent *event)

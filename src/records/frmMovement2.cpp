@@ -62,13 +62,16 @@ void frmMovement2::forgetChoice()
 }
 
 // The buttons that act on the choice are enabled only once both keys have
-// been read: a key that cannot be read leaves its grid empty and throws.
+// been read: a key that cannot be read leaves its end of the move empty and throws.
 void frmMovement2::choosePasture(End end, const QString &name, const PastureKeyLookup &key)
 {
     if (end == End::Target) {
         SSGridTo->removeAll();
-        const QString target = m_to.fill(name, key);
-        LoadOpenCounts(SSGridTo, target.toLongLong(), DTPicker1->dateTime(), false, false);
+        showOrEmpty([&] { LoadOpenCounts(SSGridTo, m_to.fill(name, key).toLongLong(), DTPicker1->dateTime(), false, false); },
+                    [this] {
+                        m_to.clear();
+                        SSGridTo->removeAll();
+                    });
         m_buttons.setEnabled(!m_from.lblPastureIndex->text().isEmpty());
         m_buttons.cmdClear->setEnabled(true);
         return;
@@ -81,7 +84,11 @@ void frmMovement2::choosePasture(End end, const QString &name, const PastureKeyL
     m_buttons.setEnabled(false);
     m_buttons.cmdClear->setEnabled(true);
     SSGridFrom->removeAll();
-    LoadOpenCounts(SSGridFrom, m_from.fill(name, key).toLongLong(), DTPicker1->dateTime(), false, true);
+    showOrEmpty([&] { LoadOpenCounts(SSGridFrom, m_from.fill(name, key).toLongLong(), DTPicker1->dateTime(), false, true); },
+                [this] {
+                    m_from.clear();
+                    SSGridFrom->removeAll();
+                });
 }
 
 void frmMovement2::cmdClear_Click()

@@ -68,8 +68,16 @@ frmObject_Act::frmObject_Act(QWidget *parent)
 void frmObject_Act::fillPasture(const QString &name, const PastureKeyLookup &key)
 {
     cmdAdd->setEnabled(true);
-    const QString pasture = m_pasture.fill(name, key);
-    Data1->setRecordSource("tblObject", "PastureIndex = ?", {pasture.toLongLong()}, "Name");
+    showOrEmpty([&] { showObjects(m_pasture.fill(name, key).toLongLong()); },
+                [this] {
+                    m_pasture.clear();
+                    showObjects(NoPasture);
+                });
+}
+
+void frmObject_Act::showObjects(qint64 pasture)
+{
+    Data1->setRecordSource("tblObject", "PastureIndex = ?", {pasture}, "Name");
     Data1->refresh();
     cboObject->setText(QString());
 }

@@ -80,7 +80,7 @@ frmObservations::frmObservations(QWidget *parent) : ToolWindow("frmObservations"
 void frmObservations::fillPasture(const QString &name, const PastureKeyLookup &key)
 {
     cmdAdd->setEnabled(true);
-    m_pasture.fill(name, key);
+    showOrEmpty([&] { m_pasture.fill(name, key); }, [this] { m_pasture.clear(); });
 }
 
 bool frmObservations::readValue(QVariant &value) const

@@ -84,7 +84,12 @@ void frmPastureInfo::activated()
 void frmPastureInfo::fillPasture(const QString &name, const PastureKeyLookup &key)
 {
     cmdSave->setEnabled(true);
-    showCharacteristics(m_pasture.fill(name, key).toLongLong());
+    showOrEmpty([&] { showCharacteristics(m_pasture.fill(name, key).toLongLong()); },
+                [this] {
+                    m_pasture.clear();
+                    for (QLineEdit *box : std::as_const(m_boxes))
+                        box->clear();
+                });
 }
 
 void frmPastureInfo::showCharacteristics(qint64 pasture)

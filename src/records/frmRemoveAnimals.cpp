@@ -27,12 +27,13 @@ frmRemoveAnimals::frmRemoveAnimals(QWidget *parent)
 }
 
 // The buttons are enabled only once the key has been read: a key that cannot
-// be read leaves the grid empty and throws.
+// be read leaves the window without a pasture and throws.
 void frmRemoveAnimals::fillPasture(const QString &name, const PastureKeyLookup &key)
 {
     m_buttons.setEnabled(false);
     SSGrid->removeAll();
-    LoadOpenCounts(SSGrid, m_pasture.fill(name, key).toLongLong(), DTPicker1->dateTime(), false, true);
+    showOrEmpty([&] { LoadOpenCounts(SSGrid, m_pasture.fill(name, key).toLongLong(), DTPicker1->dateTime(), false, true); },
+                [this] { cmdClear_Click(); });
     m_buttons.setEnabled(true);
 }
 

@@ -5,6 +5,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTableView>
 #include <QTest>
@@ -65,6 +69,36 @@ QStringList drawnColumn(const QAbstractItemView *view, int column)
     for (int row = 0; row < view->model()->rowCount(); ++row)
         if (drawsRow(view, row))
             texts << view->model()->index(row, column).data().toString();
+    return texts;
+}
+
+QStringList drawnTexts(QWidget *window)
+{
+    QStringList texts;
+    for (QWidget *control : window->findChildren<QWidget *>()) {
+        // A list's or a picker's own text box is read with the list or picker.
+        QWidget *owner = control->parentWidget();
+        if (!control->isVisible() || qobject_cast<QComboBox *>(owner) || qobject_cast<QAbstractSpinBox *>(owner)
+            || qobject_cast<QHeaderView *>(control))
+            continue;
+        const QString name = control->objectName() + ": ";
+        if (auto *label = qobject_cast<QLabel *>(control))
+            texts << name + label->text();
+        else if (auto *box = qobject_cast<QLineEdit *>(control))
+            texts << name + box->text();
+        else if (auto *notes = qobject_cast<QPlainTextEdit *>(control))
+            texts << name + notes->toPlainText();
+        else if (auto *list = qobject_cast<QComboBox *>(control))
+            texts << name + list->currentText() + " [" + shownEntries(list).join(", ") + "]";
+        else if (auto *grid = qobject_cast<QAbstractItemView *>(control)) {
+            QStringList cells;
+            for (int row = 0; row < grid->model()->rowCount(); ++row)
+                for (int column = 0; column < grid->model()->columnCount(); ++column)
+                    if (drawsCell(grid, row, column))
+                        cells << shownText(grid, row, column);
+            texts << name + cells.join(", ");
+        }
+    }
     return texts;
 }
 

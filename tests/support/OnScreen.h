@@ -26,6 +26,10 @@ int drawnRows(const QAbstractItemView *view);
 QString shownText(const QAbstractItemView *view, int row, int column);
 // The texts of a column in the rows that the view draws, top to bottom.
 QStringList drawnColumn(const QAbstractItemView *view, int column);
+// Every text a window draws, each after its control's name: its labels, text
+// boxes, lists (the text shown and the entries the open list shows) and the
+// cells of its grids, column by column.
+QStringList drawnTexts(QWidget *window);
 // Whether the control can be used: shown and enabled.
 bool usable(const QWidget *control);
 // Clicks a control with the mouse; false, without a click, when it cannot be used.
