@@ -4,6 +4,7 @@
 #include "platform/DateTimePicker.h"
 #include "platform/Dialogs.h"
 #include "platform/EngineError.h"
+#include "platform/OncePerPress.h"
 #include "platform/Pointer.h"
 #include "platform/UnboundGrid.h"
 #include "platform/WindowGeometry.h"
@@ -38,7 +39,7 @@ frmMovement2::frmMovement2(QWidget *parent) : ToolWindow("frmMovement2", "Animal
     bold.setBold(true);
     m_buttons.cmdMove->setFont(bold);
     connect(m_buttons.cmdClear, &QPushButton::clicked, this, &frmMovement2::cmdClear_Click);
-    connect(m_buttons.cmdMove, &QPushButton::clicked, this, &frmMovement2::cmdMove_Click);
+    connectOncePerPress(m_buttons.cmdMove, [this] { cmdMove_Click(); });
 }
 
 frmMovement2::End frmMovement2::nextEnd()

@@ -6,6 +6,7 @@
 #include "startup/SettingsStore.h"
 #include "platform/EngineError.h"
 #include "platform/NumberText.h"
+#include "platform/OncePerPress.h"
 #include "platform/WindowGeometry.h"
 
 #include <QLabel>
@@ -68,7 +69,7 @@ frmPastureInfo::frmPastureInfo(QWidget *parent)
     cmdSave->setObjectName("cmdSave");
     setGeometryTwips(cmdSave, 2100, top + 100, 1095, 375);
     cmdSave->setEnabled(false);
-    connect(cmdSave, &QPushButton::clicked, this, &frmPastureInfo::cmdSave_Click);
+    connectOncePerPress(cmdSave, [this] { cmdSave_Click(); });
 
     cmdCancel = new QPushButton("Close", this);
     cmdCancel->setObjectName("cmdCancel");

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTableView>
@@ -183,6 +184,31 @@ void clickAt(QWidget *widget, QPoint at, Qt::MouseButton button)
     if (!target)
         target = widget;
     QTest::mouseClick(target, button, {}, target->mapFrom(widget, at));
+}
+
+namespace {
+
+void queueMouse(QWidget *control, QEvent::Type type)
+{
+    const QPointF middle = QRectF(control->rect()).center();
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QCoreApplication::postEvent(control, new QMouseEvent(type, middle, control->mapToGlobal(middle), Qt::LeftButton,
+                                                         held, Qt::NoModifier));
+}
+
+} // namespace
+
+void queueClick(QWidget *control)
+{
+    queueMouse(control, QEvent::MouseButtonPress);
+    queueMouse(control, QEvent::MouseButtonRelease);
+}
+
+void queueDoubleClick(QWidget *control)
+{
+    queueClick(control);
+    queueMouse(control, QEvent::MouseButtonDblClick);
+    queueMouse(control, QEvent::MouseButtonRelease);
 }
 
 void pickEntry(QComboBox *list, const QString &text)

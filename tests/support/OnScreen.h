@@ -57,6 +57,14 @@ QStringList shownEntries(QComboBox *list);
 // Clicks at a point of a widget as the window system does: on the child
 // drawn at that point.
 void clickAt(QWidget *widget, QPoint at, Qt::MouseButton button = Qt::LeftButton);
+// Queues a click on the middle of a control as the window system queues one
+// that comes while the program is busy: it is delivered when pending window
+// messages next run.
+void queueClick(QWidget *control);
+// Queues the events of a quick double-click on the middle of a control, all
+// delivered when pending window messages next run; what the first click
+// starts is under way when the second click comes.
+void queueDoubleClick(QWidget *control);
 // Picks an entry by clicking it in the list's open popup.
 void pickEntry(QComboBox *list, const QString &text);
 // How an assistive tool (a screen reader, voice control) changes a text box
