@@ -67,12 +67,7 @@ void frmMovement2::forgetChoice()
 void frmMovement2::choosePasture(End end, const QString &name, const PastureKeyLookup &key)
 {
     if (end == End::Target) {
-        SSGridTo->removeAll();
-        showOrEmpty([&] { LoadOpenCounts(SSGridTo, m_to.fill(name, key).toLongLong(), DTPicker1->dateTime(), false, false); },
-                    [this] {
-                        m_to.clear();
-                        SSGridTo->removeAll();
-                    });
+        showEnd(m_to, SSGridTo, false, name, key);
         m_buttons.setEnabled(!m_from.lblPastureIndex->text().isEmpty());
         m_buttons.cmdClear->setEnabled(true);
         return;
@@ -84,11 +79,17 @@ void frmMovement2::choosePasture(End end, const QString &name, const PastureKeyL
     }
     m_buttons.setEnabled(false);
     m_buttons.cmdClear->setEnabled(true);
-    SSGridFrom->removeAll();
-    showOrEmpty([&] { LoadOpenCounts(SSGridFrom, m_from.fill(name, key).toLongLong(), DTPicker1->dateTime(), false, true); },
-                [this] {
-                    m_from.clear();
-                    SSGridFrom->removeAll();
+    showEnd(m_from, SSGridFrom, true, name, key);
+}
+
+void frmMovement2::showEnd(const PastureFields &end, UnboundGrid *grid, bool withMove, const QString &name,
+                           const PastureKeyLookup &key)
+{
+    grid->removeAll();
+    showOrEmpty([&] { LoadOpenCounts(grid, end.fill(name, key).toLongLong(), DTPicker1->dateTime(), false, withMove); },
+                [&] {
+                    end.clear();
+                    grid->removeAll();
                 });
 }
 

@@ -33,8 +33,9 @@ void frmRemoveAnimals::fillPasture(const QString &name, const PastureKeyLookup &
 {
     m_buttons.setEnabled(false);
     SSGrid->removeAll();
-    showOrEmpty([&] { LoadOpenCounts(SSGrid, m_pasture.fill(name, key).toLongLong(), DTPicker1->dateTime(), false, true); },
-                [this] { cmdClear_Click(); });
+    showOrEmpty(
+        [&] { LoadOpenCounts(SSGrid, m_pasture.fill(name, key).toLongLong(), DTPicker1->dateTime(), false, true); },
+        [this] { cmdClear_Click(); });
     m_buttons.setEnabled(true);
 }
 
