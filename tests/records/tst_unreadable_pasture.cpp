@@ -56,15 +56,20 @@ private slots:
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("window");
         QTest::addColumn<QList<int>>("shownFirst");
-        QTest::newRow("add animals") << "Add" << "frmAddAnimals" << QList<int>{1};
-        QTest::newRow("observations") << "Observations" << "frmObservations" << QList<int>{1};
-        QTest::newRow("object activities") << "Objects Activities" << "frmObject_Act" << QList<int>{1};
-        QTest::newRow("objects") << "mnuObjects" << "frmObjects" << QList<int>{1};
-        QTest::newRow("pasture info") << "EditPastureInfo" << "frmPastureInfo" << QList<int>{1};
-        QTest::newRow("summary") << "Summary" << "frmSummary" << QList<int>{1};
-        QTest::newRow("remove animals") << "Remove" << "frmRemoveAnimals" << QList<int>{1};
+        // Whether the window keeps what it showed before the click (the
+        // other end of a move), or else shows what it showed when it opened.
+        QTest::addColumn<bool>("keeps");
+        QTest::newRow("add animals") << "Add" << "frmAddAnimals" << QList<int>{1} << false;
+        QTest::newRow("observations") << "Observations" << "frmObservations" << QList<int>{1} << false;
+        QTest::newRow("object activities") << "Objects Activities" << "frmObject_Act" << QList<int>{1} << false;
+        QTest::newRow("objects") << "mnuObjects" << "frmObjects" << QList<int>{1} << false;
+        QTest::newRow("pasture info") << "EditPastureInfo" << "frmPastureInfo" << QList<int>{1} << false;
+        QTest::newRow("summary") << "Summary" << "frmSummary" << QList<int>{1} << false;
+        QTest::newRow("remove animals") << "Remove" << "frmRemoveAnimals" << QList<int>{1} << false;
         // South is the source and the target; the third click picks a new source.
-        QTest::newRow("move, a new source") << "Move" << "frmMovement2" << QList<int>{1, 1};
+        QTest::newRow("move, a new source") << "Move" << "frmMovement2" << QList<int>{1, 1} << false;
+        // South is the source; the next click picks the target.
+        QTest::newRow("move, the target") << "Move" << "frmMovement2" << QList<int>{1, 1, 1} << true;
     }
 
     void aFailedReadEmptiesTheWindow()
@@ -72,6 +77,7 @@ private slots:
         QFETCH(QString, action);
         QFETCH(QString, window);
         QFETCH(QList<int>, shownFirst);
+        QFETCH(bool, keeps);
         FilledSouth p;
         p.open(action);
         ToolWindow *w = p.window(window);
@@ -79,16 +85,17 @@ private slots:
         const QStringList opened = drawnTexts(w);
         for (int pasture : shownFirst)
             p.click(pasture);
-        QVERIFY(drawnTexts(w) != opened);
+        const QStringList before = drawnTexts(w);
+        QVERIFY(before != opened);
 
         DB.execute("DELETE FROM tblPasture WHERE [Index] = ?", {p.north});
         ModalBoxes boxes;
         boxes.press(QMessageBox::Ok);
         p.click(0);
         QCOMPARE(boxes.texts(), QStringList{"No current record. [3021] in lbl1_Click()."});
-        QCOMPARE(drawnTexts(w), opened);
+        QCOMPARE(drawnTexts(w), keeps ? before : opened);
         for (const QLabel *label : w->findChildren<QLabel *>())
-            if (label->objectName().endsWith("Index"))
+            if (label->objectName().endsWith("Index") && !(keeps && label->objectName().contains("From")))
                 QCOMPARE(label->text(), QString());
     }
 };
