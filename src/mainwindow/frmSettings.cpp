@@ -100,8 +100,7 @@ void frmSettings::Form_Load()
     const QString unit = GetDBSetting(Section, "Unit");
     cboUnit->clear();
     cboUnit->addItems({"Acre", "Hect"});
-    cboUnit->setCurrentIndex(cboUnit->findText(unit));
-    cboUnit->setEditText(unit);
+    showText(cboUnit, unit);
 
     const QString latitude = GetDBSetting(Section, "Latitude");
     if (latitude == "N")

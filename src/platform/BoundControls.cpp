@@ -1,4 +1,5 @@
 #include "platform/BoundControls.h"
+#include "platform/ChoiceOnly.h"
 #include "platform/DataControl.h"
 
 #include <QKeyEvent>
@@ -259,9 +260,7 @@ void BoundCombo::showRows()
 
 void BoundCombo::setText(const QString &text)
 {
-    setEditText(text);
-    if (text.isEmpty())
-        setCurrentIndex(-1);
+    showText(this, text);
 }
 
 QVariant BoundCombo::currentField(const QString &field) const

@@ -30,7 +30,43 @@ protected:
     }
 };
 
+// Keeps an editable list's text to the name of the entry chosen, or to the
+// text the program showed while none is chosen: the list never shows a name
+// other than the one of the entry whose data the program reads.
+class ShownName : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ShownName(QComboBox *list) : QObject(list), m_list(list)
+    {
+        connect(list->lineEdit(), &QLineEdit::textChanged, this, &ShownName::keep);
+    }
+
+    void show(const QString &text) { m_unchosen = text; }
+
+private:
+    void keep()
+    {
+        const int chosen = m_list->currentIndex();
+        const QString name = chosen >= 0 ? m_list->itemText(chosen) : m_unchosen;
+        if (m_list->lineEdit()->text() != name)
+            m_list->lineEdit()->setText(name);
+    }
+
+    QComboBox *m_list;
+    QString m_unchosen;
+};
+
 } // namespace
+
+void showText(QComboBox *list, const QString &text)
+{
+    if (auto *shown = list->findChild<ShownName *>(QString(), Qt::FindDirectChildrenOnly))
+        shown->show(text);
+    list->setCurrentIndex(list->findText(text));
+    if (list->isEditable())
+        list->setEditText(text);
+}
 
 int insertSorted(QComboBox *list, const QString &text, const QVariant &data)
 {
@@ -55,5 +91,8 @@ void discardTyping(QWidget *list)
     if (auto *combo = qobject_cast<QComboBox *>(list); combo && combo->lineEdit()) {
         combo->lineEdit()->installEventFilter(filter);
         combo->lineEdit()->setReadOnly(true);
+        new ShownName(combo);
     }
 }
+
+#include "ChoiceOnly.moc"

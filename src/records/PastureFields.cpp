@@ -30,6 +30,12 @@ PastureFields addPastureFields(QWidget *window, int left, int top, const QString
     return {name, key};
 }
 
+void PastureFields::clear() const
+{
+    lblPasture->clear();
+    lblPastureIndex->clear();
+}
+
 QString PastureFields::fill(const QString &name, const PastureKeyLookup &key) const
 {
     lblPasture->setText(name);

@@ -7,6 +7,7 @@
 #include "platform/DateTimePicker.h"
 #include "platform/EngineError.h"
 #include "platform/NumberText.h"
+#include "platform/OncePerPress.h"
 #include "platform/WindowGeometry.h"
 
 #include <QCoreApplication>
@@ -60,7 +61,7 @@ frmAddAnimals::frmAddAnimals(QWidget *parent) : ToolWindow("frmAddAnimals", "Add
     cmdAdd->setObjectName("cmdAdd");
     setGeometryTwips(cmdAdd, 1080, 2280, 1215, 375);
     cmdAdd->setEnabled(false);
-    connect(cmdAdd, &QPushButton::clicked, this, &frmAddAnimals::cmdAdd_Click);
+    connectOncePerPress(cmdAdd, [this] { cmdAdd_Click(); });
 
     cmdCancel = new QPushButton("Close", this);
     cmdCancel->setObjectName("cmdCancel");
@@ -71,7 +72,7 @@ frmAddAnimals::frmAddAnimals(QWidget *parent) : ToolWindow("frmAddAnimals", "Add
 void frmAddAnimals::fillPasture(const QString &name, const PastureKeyLookup &key)
 {
     cmdAdd->setEnabled(true);
-    m_pasture.fill(name, key);
+    showOrEmpty([&] { m_pasture.fill(name, key); }, [this] { m_pasture.clear(); });
 }
 
 bool frmAddAnimals::eventFilter(QObject *watched, QEvent *event)

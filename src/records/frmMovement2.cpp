@@ -4,6 +4,7 @@
 #include "platform/DateTimePicker.h"
 #include "platform/Dialogs.h"
 #include "platform/EngineError.h"
+#include "platform/OncePerPress.h"
 #include "platform/Pointer.h"
 #include "platform/UnboundGrid.h"
 #include "platform/WindowGeometry.h"
@@ -38,7 +39,7 @@ frmMovement2::frmMovement2(QWidget *parent) : ToolWindow("frmMovement2", "Animal
     bold.setBold(true);
     m_buttons.cmdMove->setFont(bold);
     connect(m_buttons.cmdClear, &QPushButton::clicked, this, &frmMovement2::cmdClear_Click);
-    connect(m_buttons.cmdMove, &QPushButton::clicked, this, &frmMovement2::cmdMove_Click);
+    connectOncePerPress(m_buttons.cmdMove, [this] { cmdMove_Click(); });
 }
 
 frmMovement2::End frmMovement2::nextEnd()
@@ -62,13 +63,11 @@ void frmMovement2::forgetChoice()
 }
 
 // The buttons that act on the choice are enabled only once both keys have
-// been read: a key that cannot be read leaves its grid empty and throws.
+// been read: a key that cannot be read leaves its end of the move empty and throws.
 void frmMovement2::choosePasture(End end, const QString &name, const PastureKeyLookup &key)
 {
     if (end == End::Target) {
-        SSGridTo->removeAll();
-        const QString target = m_to.fill(name, key);
-        LoadOpenCounts(SSGridTo, target.toLongLong(), DTPicker1->dateTime(), false, false);
+        showEnd(m_to, SSGridTo, false, name, key);
         m_buttons.setEnabled(!m_from.lblPastureIndex->text().isEmpty());
         m_buttons.cmdClear->setEnabled(true);
         return;
@@ -80,8 +79,18 @@ void frmMovement2::choosePasture(End end, const QString &name, const PastureKeyL
     }
     m_buttons.setEnabled(false);
     m_buttons.cmdClear->setEnabled(true);
-    SSGridFrom->removeAll();
-    LoadOpenCounts(SSGridFrom, m_from.fill(name, key).toLongLong(), DTPicker1->dateTime(), false, true);
+    showEnd(m_from, SSGridFrom, true, name, key);
+}
+
+void frmMovement2::showEnd(const PastureFields &end, UnboundGrid *grid, bool withMove, const QString &name,
+                           const PastureKeyLookup &key)
+{
+    grid->removeAll();
+    showOrEmpty([&] { LoadOpenCounts(grid, end.fill(name, key).toLongLong(), DTPicker1->dateTime(), false, withMove); },
+                [&] {
+                    end.clear();
+                    grid->removeAll();
+                });
 }
 
 void frmMovement2::cmdClear_Click()

@@ -26,6 +26,9 @@ public:
     void choosePasture(End end, const QString &name, const PastureKeyLookup &key);
 
 private:
+    // Shows the pasture at one end of the move with its open counts.
+    void showEnd(const PastureFields &end, UnboundGrid *grid, bool withMove, const QString &name,
+                 const PastureKeyLookup &key);
     void cmdClear_Click();
     void cmdMove_Click();
     void insertTargetBatch(qint64 animalType, qint64 amount, const QDateTime &in) const;

@@ -8,6 +8,7 @@
 #include "platform/DataControl.h"
 #include "platform/DateTimePicker.h"
 #include "platform/EngineError.h"
+#include "platform/OncePerPress.h"
 #include "platform/WindowGeometry.h"
 
 #include <QLabel>
@@ -62,14 +63,22 @@ frmObject_Act::frmObject_Act(QWidget *parent)
     cmdAdd->setObjectName("cmdAdd");
     setGeometryTwips(cmdAdd, 3885, 3120, 1095, 375);
     cmdAdd->setEnabled(false);
-    connect(cmdAdd, &QPushButton::clicked, this, &frmObject_Act::cmdAdd_Click);
+    connectOncePerPress(cmdAdd, [this] { cmdAdd_Click(); });
 }
 
 void frmObject_Act::fillPasture(const QString &name, const PastureKeyLookup &key)
 {
     cmdAdd->setEnabled(true);
-    const QString pasture = m_pasture.fill(name, key);
-    Data1->setRecordSource("tblObject", "PastureIndex = ?", {pasture.toLongLong()}, "Name");
+    showOrEmpty([&] { showObjects(m_pasture.fill(name, key).toLongLong()); },
+                [this] {
+                    m_pasture.clear();
+                    showObjects(NoPasture);
+                });
+}
+
+void frmObject_Act::showObjects(qint64 pasture)
+{
+    Data1->setRecordSource("tblObject", "PastureIndex = ?", {pasture}, "Name");
     Data1->refresh();
     cboObject->setText(QString());
 }

@@ -18,6 +18,8 @@ public:
     void fillPasture(const QString &name, const PastureKeyLookup &key) override;
 
 private:
+    // Lists the pasture's objects, none chosen.
+    void showObjects(qint64 pasture);
     void cmdAdd_Click();
 
     PastureFields m_pasture;

@@ -52,8 +52,7 @@ frmObjects::frmObjects(QWidget *parent) : ToolWindow("frmObjects", "Setup Object
     Data1 = new DataControl(this);
     Data1->setObjectName("Data1");
     Data1->setDatabase(DB);
-    Data1->setRecordSource("tblObject", "PastureIndex = ?", {-1}, "ObjectType, Name");
-    Data1->refresh();
+    showObjects(NoPasture);
 
     auto *caption = new QLabel("Objects", this);
     caption->setAlignment(Qt::AlignCenter);
@@ -102,8 +101,16 @@ void frmObjects::resizeEvent(QResizeEvent *event)
 
 void frmObjects::fillPasture(const QString &name, const PastureKeyLookup &key)
 {
-    const QString pasture = m_pasture.fill(name, key);
-    Data1->setRecordSource("tblObject", "PastureIndex = ?", {pasture.toLongLong()}, "ObjectType, Name");
+    showOrEmpty([&] { showObjects(m_pasture.fill(name, key).toLongLong()); },
+                [this] {
+                    m_pasture.clear();
+                    showObjects(NoPasture);
+                });
+}
+
+void frmObjects::showObjects(qint64 pasture)
+{
+    Data1->setRecordSource("tblObject", "PastureIndex = ?", {pasture}, "ObjectType, Name");
     Data1->refresh();
 }
 

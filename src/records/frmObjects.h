@@ -22,6 +22,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The grid lists the pasture's objects.
+    void showObjects(qint64 pasture);
     void SSGrid1_BeforeUpdate(bool &cancel);
     // The first failed check of the row: its message and column; none when all pass.
     bool refuseRow();

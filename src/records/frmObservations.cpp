@@ -8,6 +8,7 @@
 #include "platform/DateTimePicker.h"
 #include "platform/EngineError.h"
 #include "platform/NumberText.h"
+#include "platform/OncePerPress.h"
 #include "platform/WindowGeometry.h"
 
 #include <QLabel>
@@ -74,13 +75,13 @@ frmObservations::frmObservations(QWidget *parent) : ToolWindow("frmObservations"
     cmdAdd->setObjectName("cmdAdd");
     setGeometryTwips(cmdAdd, 3825, 3500, 1095, 375);
     cmdAdd->setEnabled(false);
-    connect(cmdAdd, &QPushButton::clicked, this, &frmObservations::cmdAdd_Click);
+    connectOncePerPress(cmdAdd, [this] { cmdAdd_Click(); });
 }
 
 void frmObservations::fillPasture(const QString &name, const PastureKeyLookup &key)
 {
     cmdAdd->setEnabled(true);
-    m_pasture.fill(name, key);
+    showOrEmpty([&] { m_pasture.fill(name, key); }, [this] { m_pasture.clear(); });
 }
 
 bool frmObservations::readValue(QVariant &value) const

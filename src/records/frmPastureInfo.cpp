@@ -6,6 +6,7 @@
 #include "startup/SettingsStore.h"
 #include "platform/EngineError.h"
 #include "platform/NumberText.h"
+#include "platform/OncePerPress.h"
 #include "platform/WindowGeometry.h"
 
 #include <QLabel>
@@ -68,7 +69,7 @@ frmPastureInfo::frmPastureInfo(QWidget *parent)
     cmdSave->setObjectName("cmdSave");
     setGeometryTwips(cmdSave, 2100, top + 100, 1095, 375);
     cmdSave->setEnabled(false);
-    connect(cmdSave, &QPushButton::clicked, this, &frmPastureInfo::cmdSave_Click);
+    connectOncePerPress(cmdSave, [this] { cmdSave_Click(); });
 
     cmdCancel = new QPushButton("Close", this);
     cmdCancel->setObjectName("cmdCancel");
@@ -84,7 +85,12 @@ void frmPastureInfo::activated()
 void frmPastureInfo::fillPasture(const QString &name, const PastureKeyLookup &key)
 {
     cmdSave->setEnabled(true);
-    showCharacteristics(m_pasture.fill(name, key).toLongLong());
+    showOrEmpty([&] { showCharacteristics(m_pasture.fill(name, key).toLongLong()); },
+                [this] {
+                    m_pasture.clear();
+                    for (QLineEdit *box : std::as_const(m_boxes))
+                        box->clear();
+                });
 }
 
 void frmPastureInfo::showCharacteristics(qint64 pasture)

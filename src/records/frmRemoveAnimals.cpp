@@ -3,6 +3,7 @@
 
 #include "platform/DateTimePicker.h"
 #include "platform/EngineError.h"
+#include "platform/OncePerPress.h"
 #include "platform/Pointer.h"
 #include "platform/UnboundGrid.h"
 #include "platform/WindowGeometry.h"
@@ -23,16 +24,18 @@ frmRemoveAnimals::frmRemoveAnimals(QWidget *parent)
     connect(DTPicker1, &DateTimePicker::farmerChanged, this, &frmRemoveAnimals::cmdClear_Click);
     m_buttons = addAmountButtons(this, SSGrid, "Remove Animals", 120, 3600);
     connect(m_buttons.cmdClear, &QPushButton::clicked, this, &frmRemoveAnimals::cmdClear_Click);
-    connect(m_buttons.cmdMove, &QPushButton::clicked, this, &frmRemoveAnimals::cmdMove_Click);
+    connectOncePerPress(m_buttons.cmdMove, [this] { cmdMove_Click(); });
 }
 
 // The buttons are enabled only once the key has been read: a key that cannot
-// be read leaves the grid empty and throws.
+// be read leaves the window without a pasture and throws.
 void frmRemoveAnimals::fillPasture(const QString &name, const PastureKeyLookup &key)
 {
     m_buttons.setEnabled(false);
     SSGrid->removeAll();
-    LoadOpenCounts(SSGrid, m_pasture.fill(name, key).toLongLong(), DTPicker1->dateTime(), false, true);
+    showOrEmpty(
+        [&] { LoadOpenCounts(SSGrid, m_pasture.fill(name, key).toLongLong(), DTPicker1->dateTime(), false, true); },
+        [this] { cmdClear_Click(); });
     m_buttons.setEnabled(true);
 }
 

@@ -28,9 +28,6 @@ const char *const ActivitiesSource =
     "FROM tblObject_Activities a JOIN tblObject o ON o.[Index] = a.ObjectIndex "
     "WHERE o.PastureIndex = ? ORDER BY a.[Date] DESC";
 
-// The key of no pasture: the lists start empty.
-constexpr qint64 NoPasture = -1;
-
 QLabel *addCaption(QWidget *window, const QString &text, int left, int top, int width)
 {
     auto *caption = new QLabel(text, window);
@@ -121,6 +118,11 @@ void frmSummary::showPasture(const QString &name, const PastureKeyLookup &key)
 {
     if (AppMode != "Linking" && AppMode != "Independent")
         return;
+    showOrEmpty([&] { summarise(name, key); }, [this] { clearSummary(); });
+}
+
+void frmSummary::summarise(const QString &name, const PastureKeyLookup &key)
+{
     m_pasture.lblPasture->setText(name);
     m_pasture.lblPastureIndex->clear();
     QCoreApplication::processEvents();
@@ -198,6 +200,15 @@ void frmSummary::showLists(qint64 pasture)
     Data1->refresh();
     Data2->setQuerySource(ActivitiesSource, {pasture});
     Data2->refresh();
+}
+
+void frmSummary::clearSummary()
+{
+    m_pasture.clear();
+    SSGrid->removeAll();
+    lblCurrentAnimalUnits->clear();
+    lblCurrentStockingRate->clear();
+    clearSeasonFigures();
 }
 
 void frmSummary::clearSeasonFigures()

@@ -216,8 +216,8 @@ private slots:
             pressPicture(2400, 600);
         QCOMPARE(boxes.texts().size(), 1);
         QVERIFY(boxes.last().endsWith(byLabel ? "[3021] in lbl1_Click()." : "[3021] in Image1_MouseDown()."));
-        // The new name stands, but beside no key: the window cannot act on the old pasture.
-        QCOMPARE(pastureName("frmAddAnimals"), QString("East"));
+        // Neither the new name nor the old key stands: the window cannot act on the old pasture.
+        QCOMPARE(pastureName("frmAddAnimals"), QString());
         QCOMPARE(pastureKey("frmAddAnimals"), QString());
         QCOMPARE(screenPointer(), Qt::ArrowCursor);
         QVERIFY(!Busy);

@@ -1,4 +1,5 @@
 #include "ModalBoxes.h"
+#include "OnScreen.h"
 #include "TestFolder.h"
 #include "TestRegistry.h"
 
@@ -478,6 +479,46 @@ private slots:
         QCOMPARE(dialog.exec(), int(QDialog::Accepted));
         QCOMPARE(shown, "Hectares");
         QCOMPARE(GetDBSetting(Section, "Unit"), expected);
+    }
+
+    // A screen reader or voice control sets the list's text through the
+    // accessibility interface: the unit shown, and stored by OK, stays.
+    void aUnitSetByAnAssistiveToolIsNotTaken_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("set");
+        QTest::addColumn<int>("how");
+        const QList<std::pair<const char *, AssistiveEdit>> edits = {{"value set", AssistiveEdit::SetValue},
+                                                                     {"text replaced", AssistiveEdit::ReplaceText},
+                                                                     {"text inserted", AssistiveEdit::InsertText}};
+        for (const auto &[edit, how] : edits) {
+            QTest::addRow("a list word, %s: the other word", edit) << "Acre" << "Hect" << int(how);
+            QTest::addRow("a list word, %s: no list word", edit) << "Acre" << "Furlong" << int(how);
+            QTest::addRow("a unit not in the list, %s: a list word", edit) << "Hectares" << "Acre" << int(how);
+        }
+    }
+
+    void aUnitSetByAnAssistiveToolIsNotTaken()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, set);
+        QFETCH(int, how);
+        TestFolder folder;
+        store({"True", "3/1/2026", stored, "N", "E"});
+        frmSettings dialog;
+        ModalBoxes boxes;
+        bool edited = false;
+        QString shown;
+        atDialog(boxes, [&](QWidget *d) {
+            auto *combo = control<QComboBox>(d, "cboUnit");
+            edited = editAccessibly(combo->lineEdit(), AssistiveEdit(how), set);
+            shown = combo->currentText();
+            click(d, "cmdOK");
+        });
+        QCOMPARE(dialog.exec(), int(QDialog::Accepted));
+        QVERIFY(edited);
+        QCOMPARE(shown, stored);
+        QCOMPARE(GetDBSetting(Section, "Unit"), stored);
     }
 
     void keysAndTheWheelLeaveTheUnitAlone()

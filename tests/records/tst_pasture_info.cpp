@@ -205,7 +205,7 @@ private slots:
             failure.press(QMessageBox::Ok);
             w.p.click(0);
         }
-        QCOMPARE(w.window->findChild<QLabel *>("lblPasture")->text(), QString("North"));
+        QCOMPARE(w.window->findChild<QLabel *>("lblPasture")->text(), QString());
         QCOMPARE(w.saveWith({"txtSize=5"}), QStringList{"Please choose a pasture on the map."});
         QCOMPARE(characteristics().size(), 0);
     }

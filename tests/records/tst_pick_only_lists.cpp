@@ -105,6 +105,73 @@ private slots:
         QCOMPARE(batches.size(), 1);
         QCOMPARE(batches[0].value("Name").toString(), shown);
     }
+
+    // A screen reader or voice control can set the text of the list's text
+    // box through the accessibility interface, which neither keys nor the
+    // clipboard pass through.
+    void aNameSetByAnAssistiveToolIsNotStored_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("picked");
+        QTest::addColumn<QString>("set");
+        QTest::addColumn<int>("how");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("success");
+        QTest::addColumn<QString>("stored");
+        const QList<std::pair<const char *, AssistiveEdit>> edits = {{"value set", AssistiveEdit::SetValue},
+                                                                     {"text replaced", AssistiveEdit::ReplaceText},
+                                                                     {"text inserted", AssistiveEdit::InsertText}};
+        for (const auto &[edit, how] : edits) {
+            for (const char *set : {"Calf", "Horse"})
+                QTest::addRow("animal type, %s: %s", edit, set)
+                    << "Add" << "frmAddAnimals" << "cboAnimalType" << "Cow" << set << int(how) << "txtCount" << "4"
+                    << "Animals Added Successfully!"
+                    << "SELECT t.Name FROM tblMovement m JOIN tblAnimal_Type t ON t.[Index] = m.AnimalTypeIndex";
+            for (const char *set : {"Gate", "Shed"})
+                QTest::addRow("object, %s: %s", edit, set)
+                    << "Objects Activities" << "frmObject_Act" << "cboObject" << "Trough" << set << int(how)
+                    << "txtNotes" << "Cleaned" << "Activity Added!"
+                    << "SELECT o.Name FROM tblObject_Activities a JOIN tblObject o ON o.[Index] = a.ObjectIndex";
+        }
+    }
+
+    void aNameSetByAnAssistiveToolIsNotStored()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, window);
+        QFETCH(QString, list);
+        QFETCH(QString, picked);
+        QFETCH(QString, set);
+        QFETCH(int, how);
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QString, success);
+        QFETCH(QString, stored);
+        TwoPastures p;
+        for (const char *name : {"Trough", "Gate"})
+            DB.insert("tblObject", {"PastureIndex", "ObjectType", "Name", "Location", "DateIn"},
+                      {p.north, "Water", name, "corner", "2026-01-01 00:00:00"});
+        p.f.press(action);
+        p.click(0);
+        ToolWindow *w = p.window(window);
+        auto *names = w->findChild<QComboBox *>(list);
+        QVERIFY(usable(names));
+        pickEntry(names, picked);
+        QVERIFY(editAccessibly(names->lineEdit(), AssistiveEdit(how), set));
+        QCOMPARE(names->currentText(), picked);
+
+        typeText(w->findChild<QWidget *>(box), typed);
+        ModalBoxes boxes;
+        boxes.press(QMessageBox::Ok);
+        QVERIFY(clickControl(w->findChild<QPushButton *>("cmdAdd")));
+        QCOMPARE(boxes.texts(), QStringList{success});
+        const Rows rows = DB.query(stored);
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].value("Name").toString(), picked);
+    }
 };
 
 VERDANTA_TEST(PickOnlyLists)

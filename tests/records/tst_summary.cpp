@@ -437,7 +437,7 @@ private slots:
     }
 
     // The map on screen no longer matches the database: the click reports it,
-    // and the name already written stays beside no key.
+    // and the window shows no pasture.
     void missingPastureEndsTheSummary()
     {
         SummaryMap m;
@@ -448,7 +448,7 @@ private slots:
         boxes.press(QMessageBox::Ok);
         m.click(0);
         QCOMPARE(boxes.texts(), QStringList{"No current record. [3021] in lbl1_Click()."});
-        QCOMPARE(text(w, "lblPasture"), QString("West"));
+        QCOMPARE(text(w, "lblPasture"), QString());
         QCOMPARE(text(w, "lblPastureIndex"), QString());
         QCOMPARE(figures(w), QStringList(5, ""));
         QVERIFY(!Busy);

@@ -1,9 +1,15 @@
 #include "OnScreen.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTableView>
 #include <QTest>
@@ -64,6 +70,36 @@ QStringList drawnColumn(const QAbstractItemView *view, int column)
     for (int row = 0; row < view->model()->rowCount(); ++row)
         if (drawsRow(view, row))
             texts << view->model()->index(row, column).data().toString();
+    return texts;
+}
+
+QStringList drawnTexts(QWidget *window)
+{
+    QStringList texts;
+    for (QWidget *control : window->findChildren<QWidget *>()) {
+        // A list's or a picker's own text box is read with the list or picker.
+        QWidget *owner = control->parentWidget();
+        if (!control->isVisible() || qobject_cast<QComboBox *>(owner) || qobject_cast<QAbstractSpinBox *>(owner)
+            || qobject_cast<QHeaderView *>(control))
+            continue;
+        const QString name = control->objectName() + ": ";
+        if (auto *label = qobject_cast<QLabel *>(control))
+            texts << name + label->text();
+        else if (auto *box = qobject_cast<QLineEdit *>(control))
+            texts << name + box->text();
+        else if (auto *notes = qobject_cast<QPlainTextEdit *>(control))
+            texts << name + notes->toPlainText();
+        else if (auto *list = qobject_cast<QComboBox *>(control))
+            texts << name + list->currentText() + " [" + shownEntries(list).join(", ") + "]";
+        else if (auto *grid = qobject_cast<QAbstractItemView *>(control)) {
+            QStringList cells;
+            for (int row = 0; row < grid->model()->rowCount(); ++row)
+                for (int column = 0; column < grid->model()->columnCount(); ++column)
+                    if (drawsCell(grid, row, column))
+                        cells << shownText(grid, row, column);
+            texts << name + cells.join(", ");
+        }
+    }
     return texts;
 }
 
@@ -150,6 +186,31 @@ void clickAt(QWidget *widget, QPoint at, Qt::MouseButton button)
     QTest::mouseClick(target, button, {}, target->mapFrom(widget, at));
 }
 
+namespace {
+
+void queueMouse(QWidget *control, QEvent::Type type)
+{
+    const QPointF middle = QRectF(control->rect()).center();
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QCoreApplication::postEvent(control, new QMouseEvent(type, middle, control->mapToGlobal(middle), Qt::LeftButton,
+                                                         held, Qt::NoModifier));
+}
+
+} // namespace
+
+void queueClick(QWidget *control)
+{
+    queueMouse(control, QEvent::MouseButtonPress);
+    queueMouse(control, QEvent::MouseButtonRelease);
+}
+
+void queueDoubleClick(QWidget *control)
+{
+    queueClick(control);
+    queueMouse(control, QEvent::MouseButtonDblClick);
+    queueMouse(control, QEvent::MouseButtonRelease);
+}
+
 void pickEntry(QComboBox *list, const QString &text)
 {
     const int position = list->findText(text);
@@ -174,4 +235,25 @@ void typeDate(QDateTimeEdit *picker, QDate date)
     QTest::keyClick(focus, Qt::Key_Tab);
     QTest::keyClick(focus, Qt::Key_Backtab);
     QTest::keyClicks(focus, date.toString("MMddyyyy"));
+}
+
+bool editAccessibly(QWidget *box, AssistiveEdit how, const QString &text)
+{
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(box);
+    if (!accessible)
+        return false;
+    if (how == AssistiveEdit::SetValue) {
+        accessible->setText(QAccessible::Value, text);
+        return true;
+    }
+    QAccessibleTextInterface *shown = accessible->textInterface();
+    QAccessibleEditableTextInterface *editable = accessible->editableTextInterface();
+    if (!shown || !editable)
+        return false;
+    const int length = shown->characterCount();
+    if (how == AssistiveEdit::ReplaceText)
+        editable->replaceText(0, length, text);
+    else
+        editable->insertText(length, text);
+    return true;
 }

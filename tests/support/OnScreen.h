@@ -26,6 +26,10 @@ int drawnRows(const QAbstractItemView *view);
 QString shownText(const QAbstractItemView *view, int row, int column);
 // The texts of a column in the rows that the view draws, top to bottom.
 QStringList drawnColumn(const QAbstractItemView *view, int column);
+// Every text a window draws, each after its control's name: its labels, text
+// boxes, lists (the text shown and the entries the open list shows) and the
+// cells of its grids, column by column.
+QStringList drawnTexts(QWidget *window);
 // Whether the control can be used: shown and enabled.
 bool usable(const QWidget *control);
 // Clicks a control with the mouse; false, without a click, when it cannot be used.
@@ -53,8 +57,23 @@ QStringList shownEntries(QComboBox *list);
 // Clicks at a point of a widget as the window system does: on the child
 // drawn at that point.
 void clickAt(QWidget *widget, QPoint at, Qt::MouseButton button = Qt::LeftButton);
+// Queues a click on the middle of a control as the window system queues one
+// that comes while the program is busy: it is delivered when pending window
+// messages next run.
+void queueClick(QWidget *control);
+// Queues the events of a quick double-click on the middle of a control, all
+// delivered when pending window messages next run; what the first click
+// starts is under way when the second click comes.
+void queueDoubleClick(QWidget *control);
 // Picks an entry by clicking it in the list's open popup.
 void pickEntry(QComboBox *list, const QString &text);
+// How an assistive tool (a screen reader, voice control) changes a text box
+// through its accessible interface: its whole value set, its text replaced
+// through the editable-text interface, or a text inserted at its end.
+enum class AssistiveEdit { SetValue, ReplaceText, InsertText };
+// Changes a text box's text as an assistive tool does; false, changing
+// nothing, when the box gives no accessible interface for that edit.
+[[nodiscard]] bool editAccessibly(QWidget *box, AssistiveEdit how, const QString &text);
 // Types a date into a picker shown month, day, year, as the farmer does: a
 // click on its date text, then each section typed over, from the first one on.
 void typeDate(QDateTimeEdit *picker, QDate date);
