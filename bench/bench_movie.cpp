@@ -55,7 +55,6 @@ int play(int argc, char *argv[])
 {
     if (geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    prepareMoviePlayer();
     QApplication app(argc, argv);
     QTemporaryDir folder;
     qputenv("VERDANTA_PROGRAM_FOLDER", folder.path().toUtf8());
