@@ -46,12 +46,15 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLockFile>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QTimer>
 #include <QToolBar>
 
 #include <cstdlib>
+#include <map>
+#include <memory>
 
 namespace {
 
@@ -64,6 +67,23 @@ QString lockPath()
 {
     const QByteArray folder = QCryptographicHash::hash(programFolder().toUtf8(), QCryptographicHash::Sha1).toHex();
     return QDir(QDir::tempPath()).filePath("verdanta-" + folder.left(16) + ".lock");
+}
+
+// Takes the lock of the program folder, or finds it held by this copy already.
+// A lock once taken is held until the program ends, whatever window of it is
+// still open, so that no second copy starts on the same records meanwhile.
+bool holdSingleCopyLock()
+{
+    static std::map<QString, std::unique_ptr<QLockFile>> held;
+    const QString path = lockPath();
+    if (held.count(path))
+        return true;
+    auto lock = std::make_unique<QLockFile>(path);
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0))
+        return false;
+    held.emplace(path, std::move(lock));
+    return true;
 }
 
 struct ButtonSpec
@@ -383,9 +403,7 @@ void frmMain::resizeEvent(QResizeEvent *event)
 
 bool frmMain::Form_Load()
 {
-    m_singleCopy = std::make_unique<QLockFile>(lockPath());
-    m_singleCopy->setStaleLockTime(0);
-    if (!m_singleCopy->tryLock(0))
+    if (!holdSingleCopyLock())
         return false;
     CRPathsSet = false;
     try {
@@ -530,6 +548,10 @@ void frmMain::closeEvent(QCloseEvent *event)
         SaveSetting(appTitle(), "Setting", "frmMainLeft", QString::number(Twips::fromPx(frameGeometry().x())));
         SaveSetting(appTitle(), "Setting", "frmMainTop", QString::number(Twips::fromPx(frameGeometry().y())));
     }
+    // The program ends with its main window: no other window of it stays.
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window != this && window->isVisible())
+            window->close();
     event->accept();
 }
 
