@@ -7,6 +7,9 @@
 // Read only; its values are never logged or shown.
 namespace InstallConfig {
 
+// The file's path; the file is missing from a broken installation.
+QString path();
+
 QString value(const QString &key);
 
 inline QString transferHost() { return value("Transfer/Host"); }

@@ -31,6 +31,34 @@ void publishHelp(const FtpServer &server)
     QCOMPARE(ZipArchive::zip(folder + "/selworth_help.zip", work.path(), {"getmap.swf"}), ZipArchive::Success);
 }
 
+// F1 in the main window with no movies installed, the download answered Yes
+// and every later box answered; gives the texts of the boxes.
+QStringList downloadOnF1(frmMain *w)
+{
+    ModalBoxes boxes;
+    bool movieWindow = false;
+    boxes.press(QMessageBox::Yes).handle([&](QWidget *box) {
+        movieWindow = movieWindow || !movieOf(box).isEmpty();
+        box->close();
+    });
+    QTest::keyClick(w, Qt::Key_F1);
+    return movieWindow ? QStringList{"(a movie window)"} : boxes.texts();
+}
+
+// The help is left uninstalled: the menu as it was, and the next F1 offers
+// the download again.
+void checkLeftUninstalled(frmMain *w)
+{
+    QVERIFY(!HelpInstalled);
+    QCOMPARE(w->findChild<QAction *>("mnuFlashHelp")->text(), QString("Verdanta &Help"));
+    ModalBoxes boxes;
+    boxes.press(QMessageBox::No).press(QMessageBox::No).press(QMessageBox::Ok);
+    QTest::keyClick(w, Qt::Key_F1);
+    QVERIFY(boxes.allAnswered());
+    QVERIFY(boxes.texts().first().startsWith("You do not have help files installed."));
+    QCOMPARE(boxes.last(), QString("No help files are available."));
+}
+
 void pointAt(HelpFixture &f, const QString &host, const FtpServer &server)
 {
     QDir().mkpath(f.file("windows"));
@@ -87,6 +115,42 @@ private slots:
         QCOMPARE(outerSizeTwips(w), before);
         QVERIFY(!w->findChild<QProgressBar *>("ProgressBar1")->isVisible());
         QCOMPARE(w->findChild<QAction *>("mnuFlashHelp")->text(), QString("Verdanta &Help"));
+    }
+
+    void anArchiveThatCannotBeUnpackedLeavesTheHelpUninstalled_data()
+    {
+        QTest::addColumn<QString>("archive");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("not a ZIP archive") << "damaged" << "Error [501] unzipping file.";
+        QTest::newRow("an entry outside the help folder") << "outside" << "Error [504] unzipping file.";
+    }
+
+    void anArchiveThatCannotBeUnpackedLeavesTheHelpUninstalled()
+    {
+        QFETCH(QString, archive);
+        QFETCH(QString, message);
+        FtpServer server;
+        QVERIFY(server.running());
+        const QString published = server.file("update/selworth/help/selworth_help.zip");
+        QDir().mkpath(server.file("update/selworth/help"));
+        if (archive == "damaged") {
+            write(published, "PK\x03\x04 and then nothing of an archive");
+        } else {
+            QTemporaryDir work;
+            QDir(work.path()).mkpath("in");
+            write(work.path() + "/getmap.swf", solidMovie(Qt::blue));
+            QCOMPARE(ZipArchive::zip(published, work.path() + "/in", {"../getmap.swf"}), ZipArchive::Success);
+        }
+        HelpFixture f;
+        pointAt(f, server.host(), server);
+        frmMain *w = f.open();
+        const QStringList boxes = downloadOnF1(w);
+        QCOMPARE(boxes.size(), 2);
+        QVERIFY(boxes.first().startsWith("You do not have help files installed."));
+        QCOMPARE(boxes.last(), message);
+        QVERIFY(!QFile::exists(f.file("help/getmap.swf")));
+        QVERIFY(!QFile::exists(f.file("getmap.swf")));
+        checkLeftUninstalled(w);
     }
 };
 

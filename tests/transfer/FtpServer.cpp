@@ -3,12 +3,20 @@
 #include <QDir>
 #include <QFileInfo>
 
+namespace {
+
+// Found when the test program starts: a help download makes its help folder
+// the current folder, which its test then removes.
+const QString ScriptFolder = QFileInfo(__FILE__).absolutePath();
+
+}
+
 FtpServer::FtpServer() : FtpServer(Options{}) {}
 
 FtpServer::FtpServer(Options options)
 {
     QDir(m_dir.path()).mkpath(options.backupFolder ? "home/herds/backup" : "home");
-    QStringList arguments{QFileInfo(__FILE__).absolutePath() + "/ftp_server.py", "--root", m_dir.filePath("home"),
+    QStringList arguments{ScriptFolder + "/ftp_server.py", "--root", m_dir.filePath("home"),
                           "--user", User, "--password", Password};
     if (options.tls) {
         QProcess openssl;
@@ -31,6 +39,7 @@ FtpServer::FtpServer(Options options)
     if (options.bytesPerSecond > 0)
         arguments << "--rate" << QString::number(options.bytesPerSecond);
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
+    m_process.setWorkingDirectory(m_dir.path());
     m_process.start("/usr/bin/python3", arguments);
     if (m_process.waitForReadyRead(10000))
         m_port = m_process.readLine().trimmed().toInt();
