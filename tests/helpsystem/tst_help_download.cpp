@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -155,4 +156,44 @@ private slots:
 };
 
 VERDANTA_TEST(HelpDownload)
+
+// Runs alone, with a zip library first on the library path that loads but
+// lacks its symbols.
+class HelpDownloadWithoutZipLibrary : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        if (qgetenv("VERDANTA_TEST_CLASS") != "HelpDownloadWithoutZipLibrary")
+            QSKIP("runs alone, with the zip library replaced");
+    }
+
+    void theUnzipNamesTheLibraryAndLeavesTheHelpUninstalled()
+    {
+        FtpServer server;
+        QVERIFY(server.running());
+        QDir().mkpath(server.file("update/selworth/help"));
+        // A sound archive, packed by the zip tool since the program's own cannot here.
+        QTemporaryDir work;
+        write(work.path() + "/getmap.swf", solidMovie(Qt::blue));
+        QProcess zip;
+        zip.setWorkingDirectory(work.path());
+        zip.start("zip", {"-q", server.file("update/selworth/help/selworth_help.zip"), "getmap.swf"});
+        QVERIFY(zip.waitForFinished() && zip.exitCode() == 0);
+        HelpFixture f;
+        pointAt(f, server.host(), server);
+        frmMain *w = f.open();
+        const QStringList boxes = downloadOnF1(w);
+        QCOMPARE(boxes.size(), 2);
+        QVERIFY2(boxes.last().startsWith("Error in loading DLL: the zip library could not be loaded (the library ")
+                     && boxes.last().contains("libzip.so.4 lacks the symbol zip_open")
+                     && boxes.last().endsWith(") [48] in UnZipFile2() in modSubs."),
+                 qPrintable(boxes.last()));
+        QVERIFY(!QFile::exists(f.file("help/getmap.swf")));
+        checkLeftUninstalled(w);
+    }
+};
+
+VERDANTA_TEST(HelpDownloadWithoutZipLibrary)
 #include "tst_help_download.moc"

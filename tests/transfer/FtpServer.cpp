@@ -3,20 +3,12 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace {
-
-// Found when the test program starts: a help download makes its help folder
-// the current folder, which its test then removes.
-const QString ScriptFolder = QFileInfo(__FILE__).absolutePath();
-
-}
-
 FtpServer::FtpServer() : FtpServer(Options{}) {}
 
 FtpServer::FtpServer(Options options)
 {
     QDir(m_dir.path()).mkpath(options.backupFolder ? "home/herds/backup" : "home");
-    QStringList arguments{ScriptFolder + "/ftp_server.py", "--root", m_dir.filePath("home"),
+    QStringList arguments{VERDANTA_FTP_SERVER_SCRIPT, "--root", m_dir.filePath("home"),
                           "--user", User, "--password", Password};
     if (options.tls) {
         QProcess openssl;
@@ -39,6 +31,7 @@ FtpServer::FtpServer(Options options)
     if (options.bytesPerSecond > 0)
         arguments << "--rate" << QString::number(options.bytesPerSecond);
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
+    // Not the current folder, which a help download makes its help folder.
     m_process.setWorkingDirectory(m_dir.path());
     m_process.start("/usr/bin/python3", arguments);
     if (m_process.waitForReadyRead(10000))
