@@ -1,13 +1,16 @@
 // The help movie's first frame after F1: with the player module not yet
 // loaded (the first movie of a run), against the same with it loaded (the
-// next movie). A module once loaded stays for the run, so each figure pair
-// comes from a fresh copy of this program run with --play, which plays a
-// solid-colour movie twice and prints the two times in milliseconds.
+// next movie), on a real X display (an Xvfb of the run's own, with the xcb
+// platform, where the first movie also makes the OpenGL share context) and
+// on the offscreen one. A module once loaded stays for the run, so each
+// figure pair comes from a fresh copy of this program run with --play, which
+// plays a solid-colour movie twice and prints the two times in milliseconds.
 #include "helpsystem/frmFlash.h"
 #include "platform/MoviePlayer.h"
 #include "SolidMovie.h"
 
 #include "RatioReporter.h"
+#include "XDisplay.h"
 
 #include <benchmark/benchmark.h>
 
@@ -71,14 +74,20 @@ int play(int argc, char *argv[])
     return first < 0 || next < 0 ? 1 : 0;
 }
 
+// The X display's name.
+QString XDisplayName;
 std::vector<double> NextMovies;
+std::vector<double> NextMoviesOnX;
 
-void MovieWithModuleNotLoaded(benchmark::State &state)
+void firstMovie(benchmark::State &state, bool onX)
 {
+    std::vector<double> &next = onX ? NextMoviesOnX : NextMovies;
     for (auto _ : state) {
         QProcess copy;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("QT_QPA_PLATFORM", onX ? "xcb" : "offscreen");
+        if (onX)
+            env.insert("DISPLAY", XDisplayName);
         copy.setProcessEnvironment(env);
         copy.start(QCoreApplication::applicationFilePath(), {"--play"});
         if (!copy.waitForFinished(180000) || copy.exitCode() != 0) {
@@ -87,17 +96,24 @@ void MovieWithModuleNotLoaded(benchmark::State &state)
         }
         const QList<QByteArray> figures = copy.readAllStandardOutput().trimmed().split(' ');
         state.SetIterationTime(figures.value(0).toDouble() / 1000);
-        NextMovies.push_back(figures.value(1).toDouble());
+        next.push_back(figures.value(1).toDouble());
     }
 }
 
-void MovieWithModuleLoaded(benchmark::State &state)
+void nextMovie(benchmark::State &state, const std::vector<double> &next)
 {
-    std::size_t next = 0;
+    std::size_t i = 0;
     for (auto _ : state)
-        state.SetIterationTime(NextMovies.at(next++ % NextMovies.size()) / 1000);
+        state.SetIterationTime(next.at(i++ % next.size()) / 1000);
 }
 
+void MovieOnXWithModuleNotLoaded(benchmark::State &state) { firstMovie(state, true); }
+void MovieOnXWithModuleLoaded(benchmark::State &state) { nextMovie(state, NextMoviesOnX); }
+void MovieWithModuleNotLoaded(benchmark::State &state) { firstMovie(state, false); }
+void MovieWithModuleLoaded(benchmark::State &state) { nextMovie(state, NextMovies); }
+
+BENCHMARK(MovieOnXWithModuleNotLoaded)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(MovieOnXWithModuleLoaded)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(MovieWithModuleNotLoaded)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(MovieWithModuleLoaded)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
@@ -108,7 +124,13 @@ int main(int argc, char *argv[])
     if (argc > 1 && QByteArray(argv[1]) == "--play")
         return play(argc, argv);
     QCoreApplication app(argc, argv);
-    RatioReporter reporter({{"MovieWithModuleNotLoaded", "First frame after F1, the player module not yet loaded",
+    XDisplay display;
+    if (!display.running())
+        qFatal("cannot start Xvfb");
+    XDisplayName = display.name();
+    RatioReporter reporter({{"MovieOnXWithModuleNotLoaded", "On X: first frame after F1, the player module not yet loaded",
+                             "MovieOnXWithModuleLoaded", "the same with the module loaded"},
+                            {"MovieWithModuleNotLoaded", "Offscreen: first frame after F1, the player module not yet loaded",
                              "MovieWithModuleLoaded", "the same with the module loaded"}});
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks(&reporter);

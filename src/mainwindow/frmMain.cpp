@@ -46,7 +46,6 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLockFile>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QTimer>
@@ -69,21 +68,12 @@ QString lockPath()
     return QDir(QDir::tempPath()).filePath("verdanta-" + folder.left(16) + ".lock");
 }
 
-// Takes the lock of the program folder, or finds it held by this copy already.
-// A lock once taken is held until the program ends, whatever window of it is
-// still open, so that no second copy starts on the same records meanwhile.
-bool holdSingleCopyLock()
+// The single-copy locks of main windows that are gone: a lock is released
+// only when the program ends, after its last window and its databases.
+std::map<QString, std::unique_ptr<QLockFile>> &keptLocks()
 {
-    static std::map<QString, std::unique_ptr<QLockFile>> held;
-    const QString path = lockPath();
-    if (held.count(path))
-        return true;
-    auto lock = std::make_unique<QLockFile>(path);
-    lock->setStaleLockTime(0);
-    if (!lock->tryLock(0))
-        return false;
-    held.emplace(path, std::move(lock));
-    return true;
+    static std::map<QString, std::unique_ptr<QLockFile>> locks;
+    return locks;
 }
 
 struct ButtonSpec
@@ -220,6 +210,8 @@ frmMain::frmMain()
 
 frmMain::~frmMain()
 {
+    if (m_singleCopy && m_singleCopy->isLocked())
+        keptLocks()[m_singleCopy->fileName()] = std::move(m_singleCopy);
     setHelpDownloadHost({});
     if (Instance == this)
         Instance = nullptr;
@@ -403,8 +395,15 @@ void frmMain::resizeEvent(QResizeEvent *event)
 
 bool frmMain::Form_Load()
 {
-    if (!holdSingleCopyLock())
-        return false;
+    // The lock of a main window of this copy that is gone, or a new one.
+    if (auto kept = keptLocks().extract(lockPath())) {
+        m_singleCopy = std::move(kept.mapped());
+    } else {
+        m_singleCopy = std::make_unique<QLockFile>(lockPath());
+        m_singleCopy->setStaleLockTime(0);
+        if (!m_singleCopy->tryLock(0))
+            return false;
+    }
     CRPathsSet = false;
     try {
         runLoadSteps();

@@ -3,6 +3,7 @@
 #include "windowkit/SharedState.h"
 #include "windowkit/ToolWindow.h"
 
+#include <QLockFile>
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
@@ -145,6 +146,7 @@ private:
     void endDrawing(int button, QPointF at);
     void storeNewHotspot(int n);
 
+    std::unique_ptr<QLockFile> m_singleCopy;
     QList<QPointer<QWidget>> m_heldWhileTransferring;
 
     QWidget *client = nullptr;
