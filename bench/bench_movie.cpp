@@ -18,11 +18,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
+#include <memory>
 #include <unistd.h>
 #include <vector>
 
@@ -30,18 +32,29 @@ namespace {
 
 const QColor Colour(200, 30, 90);
 
+// The colour in the middle of the player: read from the X screen, as the
+// farmer sees it, where there is one (a grab there would render the web view
+// again at each look and slow it down), else grabbed from the player.
+QColor playerMiddle(frmFlash *flash, const XDisplay *screen)
+{
+    MoviePlayer *player = flash->ShockwaveFlash1;
+    if (screen)
+        return screen->colourAt(player->mapToGlobal(player->rect().center()));
+    const QImage shot = player->grab().toImage();
+    return shot.isNull() ? QColor() : shot.pixelColor(shot.rect().center());
+}
+
 // The time from asking for the movie to its colour in the middle of the player.
-double playMs()
+double playMs(const XDisplay *screen)
 {
     QElapsedTimer clock;
     double ms = -1;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         auto *flash = qobject_cast<frmFlash *>(QApplication::activeModalWidget());
-        if (!flash)
+        if (!flash || !flash->isVisible())
             return;
-        const QImage shot = flash->ShockwaveFlash1->grab().toImage();
-        if (!shot.isNull() && shot.pixelColor(shot.rect().center()) == Colour) {
+        if (playerMiddle(flash, screen) == Colour) {
             ms = double(clock.nsecsElapsed()) / 1e6;
             flash->close();
         } else if (clock.elapsed() > 60000) {
@@ -68,8 +81,11 @@ int play(int argc, char *argv[])
     if (!movie.open(QIODevice::WriteOnly) || movie.write(solidMovie(Colour)) < 0)
         return 1;
     movie.close();
-    const double first = playMs();
-    const double next = playMs();
+    std::unique_ptr<XDisplay> screen;
+    if (QGuiApplication::platformName() == "xcb")
+        screen = std::make_unique<XDisplay>(qEnvironmentVariable("DISPLAY"));
+    const double first = playMs(screen.get());
+    const double next = playMs(screen.get());
     std::printf("%.3f %.3f\n", first, next);
     return first < 0 || next < 0 ? 1 : 0;
 }

@@ -38,7 +38,17 @@ XDisplay::XDisplay()
     const QByteArray number = m_server.readLine().trimmed();
     if (number.isEmpty())
         return;
-    m_name = ":" + QString::fromLatin1(number);
+    connectTo(":" + QString::fromLatin1(number));
+}
+
+XDisplay::XDisplay(const QString &name)
+{
+    connectTo(name);
+}
+
+void XDisplay::connectTo(const QString &name)
+{
+    m_name = name;
     xcb_connection_t *c = xcb_connect(m_name.toLatin1().constData(), nullptr);
     if (xcb_connection_has_error(c)) {
         xcb_disconnect(c);
@@ -51,6 +61,8 @@ XDisplay::~XDisplay()
 {
     if (m_connection)
         xcb_disconnect(m_connection);
+    if (m_server.state() == QProcess::NotRunning)
+        return;
     m_server.terminate();
     if (!m_server.waitForFinished(5000))
         m_server.kill();

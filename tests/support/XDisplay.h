@@ -16,6 +16,8 @@ class XDisplay
 {
 public:
     XDisplay();
+    // The display of that name, served by another: only looked at.
+    explicit XDisplay(const QString &name);
     ~XDisplay();
     XDisplay(const XDisplay &) = delete;
     XDisplay &operator=(const XDisplay &) = delete;
@@ -35,6 +37,7 @@ public:
     QColor colourAt(QPoint point) const;
 
 private:
+    void connectTo(const QString &name);
     unsigned windowId(const QString &titleStart, QRect *place) const;
 
     QProcess m_server;
