@@ -7,7 +7,7 @@
 // Read only; its values are never logged or shown.
 namespace InstallConfig {
 
-// The file's path; the file is missing from a broken installation.
+// Where the file lies; a broken installation may lack it.
 QString path();
 
 QString value(const QString &key);

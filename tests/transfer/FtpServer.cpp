@@ -32,7 +32,7 @@ FtpServer::FtpServer(Options options)
         arguments << "--rate" << QString::number(options.bytesPerSecond);
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
     // Not the current folder, which a help download makes its help folder.
-    m_process.setWorkingDirectory(m_dir.path());
+    m_process.setWorkingDirectory(QFileInfo(VERDANTA_FTP_SERVER_SCRIPT).absolutePath());
     m_process.start("/usr/bin/python3", arguments);
     if (m_process.waitForReadyRead(10000))
         m_port = m_process.readLine().trimmed().toInt();
