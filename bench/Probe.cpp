@@ -2,7 +2,8 @@
 // carries nothing for it. When the first window (or the window named by
 // VERDANTA_PROBE_WINDOW) has been painted it writes one figure to the file
 // VERDANTA_PROBE_OUT and ends the program: the monotonic clock in nanoseconds
-// (VERDANTA_PROBE=paint), or, half a second later, the resident size in bytes
+// (VERDANTA_PROBE=paint), the window's outer width and height in pixels
+// (VERDANTA_PROBE=size), or, half a second later, the resident size in bytes
 // (VERDANTA_PROBE=resident).
 #include <QCoreApplication>
 #include <QEvent>
@@ -30,13 +31,18 @@ long long residentBytes()
     return statm.readAll().split(' ').value(1).toLongLong() * sysconf(_SC_PAGESIZE);
 }
 
-[[noreturn]] void finish(long long figure)
+[[noreturn]] void finish(const QByteArray &figure)
 {
     QFile out(qEnvironmentVariable("VERDANTA_PROBE_OUT"));
     if (out.open(QIODevice::WriteOnly))
-        out.write(QByteArray::number(figure));
+        out.write(figure);
     out.close();
     _exit(0);
+}
+
+[[noreturn]] void finish(long long figure)
+{
+    finish(QByteArray::number(figure));
 }
 
 class Probe : public QObject
@@ -56,6 +62,10 @@ protected:
         m_seen = true;
         if (qEnvironmentVariable("VERDANTA_PROBE") == "paint")
             finish(monotonicNs());
+        if (qEnvironmentVariable("VERDANTA_PROBE") == "size") {
+            const QSize outer = widget->frameGeometry().size();
+            finish(QByteArray::number(outer.width()) + " " + QByteArray::number(outer.height()));
+        }
         QTimer::singleShot(500, [] { finish(residentBytes()); });
         return false;
     }

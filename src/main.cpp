@@ -1,5 +1,4 @@
 #include "platform/Fonts.h"
-#include "platform/MoviePlayer.h"
 #include "platform/SessionEnd.h"
 #include "startup/StartProcedure.h"
 
@@ -9,7 +8,6 @@
 
 int main(int argc, char *argv[])
 {
-    prepareMoviePlayer();
     QApplication app(argc, argv);
     QApplication::setApplicationName("Verdanta");
     installDesignFonts();

@@ -79,14 +79,17 @@ bool DownloadHelpFiles(QWidget *parent)
     pending();
     QDir().mkpath(programPath("help"));
     QDir::setCurrent(programPath("help"));
-    // The unzip reports its own outcome; the help counts as installed all the same.
-    Host.zip->UnZipFile2(archive);
+    // An unzip that failed has said so; the help is not installed, so that
+    // the next F1 offers the download again.
+    const bool unpacked = Host.zip->UnZipFile2(archive);
     pending();
     QFile::remove(archive);
-    HelpInstalled = true;
-    if (Host.helpInstalled)
-        Host.helpInstalled();
+    if (unpacked) {
+        HelpInstalled = true;
+        if (Host.helpInstalled)
+            Host.helpInstalled();
+    }
     setScreenPointer(Qt::ArrowCursor);
     pending();
-    return true;
+    return unpacked;
 }

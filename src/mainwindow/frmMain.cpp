@@ -53,6 +53,8 @@
 #include <QToolBar>
 
 #include <cstdlib>
+#include <map>
+#include <memory>
 
 namespace {
 
@@ -65,6 +67,14 @@ QString lockPath()
 {
     const QByteArray folder = QCryptographicHash::hash(programFolder().toUtf8(), QCryptographicHash::Sha1).toHex();
     return QDir(QDir::tempPath()).filePath("verdanta-" + folder.left(16) + ".lock");
+}
+
+// The single-copy locks of main windows that are gone: a lock is released
+// only when the program ends, after its last window and its databases.
+std::map<QString, std::unique_ptr<QLockFile>> &keptLocks()
+{
+    static std::map<QString, std::unique_ptr<QLockFile>> locks;
+    return locks;
 }
 
 struct ButtonSpec
@@ -203,6 +213,8 @@ frmMain::frmMain()
 
 frmMain::~frmMain()
 {
+    if (m_singleCopy && m_singleCopy->isLocked())
+        keptLocks()[m_singleCopy->fileName()] = std::move(m_singleCopy);
     setHelpDownloadHost({});
     TransferHold::setHolder({});
     if (Instance == this)
@@ -385,10 +397,15 @@ void frmMain::resizeEvent(QResizeEvent *event)
 
 bool frmMain::Form_Load()
 {
-    m_singleCopy = std::make_unique<QLockFile>(lockPath());
-    m_singleCopy->setStaleLockTime(0);
-    if (!m_singleCopy->tryLock(0))
-        return false;
+    // The lock of a main window of this copy that is gone, or a new one.
+    if (auto kept = keptLocks().extract(lockPath())) {
+        m_singleCopy = std::move(kept.mapped());
+    } else {
+        m_singleCopy = std::make_unique<QLockFile>(lockPath());
+        m_singleCopy->setStaleLockTime(0);
+        if (!m_singleCopy->tryLock(0))
+            return false;
+    }
     CRPathsSet = false;
     try {
         runLoadSteps();
@@ -539,6 +556,10 @@ void frmMain::closeEvent(QCloseEvent *event)
         SaveSetting(appTitle(), "Setting", "frmMainLeft", QString::number(Twips::fromPx(frameGeometry().x())));
         SaveSetting(appTitle(), "Setting", "frmMainTop", QString::number(Twips::fromPx(frameGeometry().y())));
     }
+    // The program ends with its main window: no other window of it stays.
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window != this && window->isVisible())
+            window->close();
     event->accept();
 }
 

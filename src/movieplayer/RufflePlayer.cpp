@@ -1,9 +1,14 @@
 #include "platform/MoviePlayerModule.h"
+#include "RuffleFiles.h"
 
 #include <QApplication>
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QSet>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -12,6 +17,8 @@
 #include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
 #include <QtEndian>
+
+#include <algorithm>
 
 namespace {
 
@@ -164,6 +171,40 @@ private:
     }
 };
 
+// Where the web engine looks for its helper program, in its order: only the
+// folder the environment names when it names one.
+QStringList helperProgramCandidates()
+{
+    const QString name = QStringLiteral("QtWebEngineProcess");
+    if (const QString named = qEnvironmentVariable("QTWEBENGINEPROCESS_PATH"); !named.isEmpty())
+        return {named};
+    return {QLibraryInfo::path(QLibraryInfo::LibraryExecutablesPath) + "/" + name,
+            QCoreApplication::applicationDirPath() + "/" + name};
+}
+
+QString sha256Of(QFile &file)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&file);
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+// Every file of Ruffle that the page loads, as the build laid it out.
+QString playerFolderFault(const QString &playerFolder)
+{
+    if (!QFileInfo(playerFolder).isDir())
+        return "the movie player's folder \"" + playerFolder + "\" is missing";
+    for (const RufflePart &part : RuffleParts) {
+        const QString path = playerFolder + "/" + part.name;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return "the movie player's file \"" + path + "\" is missing";
+        if (file.size() != part.size || sha256Of(file) != QLatin1String(part.sha256))
+            return "the movie player's file \"" + path + "\" is damaged";
+    }
+    return {};
+}
+
 // An off-the-record profile of the program's own.
 QWebEngineProfile *makeProfile()
 {
@@ -194,6 +235,20 @@ public:
         QWebEngineUrlScheme::registerScheme(scheme);
     }
 
+    QString fault(const QString &playerFolder) override
+    {
+        const QStringList helpers = helperProgramCandidates();
+        if (std::none_of(helpers.begin(), helpers.end(), [](const QString &path) { return QFileInfo::exists(path); }))
+            return "the web engine's helper program \"" + helpers.first() + "\" is missing";
+        // Checked once for each folder: reading the whole player takes a while.
+        if (m_soundFolders.contains(playerFolder))
+            return {};
+        const QString broken = playerFolderFault(playerFolder);
+        if (broken.isEmpty())
+            m_soundFolders.insert(playerFolder);
+        return broken;
+    }
+
     QWidget *play(const QString &movie, const QString &playerFolder, QWidget *parent) override
     {
         if (!m_profile) {
@@ -211,6 +266,7 @@ public:
     }
 
 private:
+    QSet<QString> m_soundFolders;
     QWebEngineProfile *m_profile = nullptr;
     MovieSchemeHandler *m_handler = nullptr;
 };

@@ -7,6 +7,9 @@
 // Read only; its values are never logged or shown.
 namespace InstallConfig {
 
+// Where the file lies; a broken installation may lack it.
+QString path();
+
 QString value(const QString &key);
 
 inline QString transferHost() { return value("Transfer/Host"); }

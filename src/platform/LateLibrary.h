@@ -17,11 +17,16 @@ public:
     bool resolve(Function *&function, const char *symbol)
     {
         function = reinterpret_cast<Function *>(m_library.resolve(symbol));
+        if (!function && m_error.isEmpty())
+            m_error = m_library.isLoaded() ? "the library " + m_library.fileName() + " lacks the symbol " + symbol
+                                           : m_library.errorString();
         return function != nullptr;
     }
 
-    QString errorString() const { return m_library.errorString(); }
+    // Why the library, or the first symbol asked for that it lacks, was not found.
+    QString errorString() const { return m_error; }
 
 private:
     QLibrary m_library;
+    QString m_error;
 };

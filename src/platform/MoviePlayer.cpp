@@ -3,12 +3,45 @@
 #include "platform/ProgramFolder.h"
 
 #include <QCoreApplication>
+#include <QOpenGLContext>
 #include <QPluginLoader>
 #include <QVBoxLayout>
+
+// Exported by QtGui for what must share the application's OpenGL contexts;
+// declared only in its private headers.
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext *context);
 
 namespace {
 
 MoviePlayerModule *loadedModule = nullptr;
+
+QString cannotPlay(const QString &why)
+{
+    return "The help movie cannot be played: " + why + ".";
+}
+
+void deleteShareContext()
+{
+    delete QOpenGLContext::globalShareContext();
+    qt_gl_set_global_share_context(nullptr);
+}
+
+// The web engine renders through OpenGL contexts shared with the
+// application's, and crashes at its first view without them. Qt makes that
+// share context at the start when asked to (Qt::AA_ShareOpenGLContexts), and
+// loads the graphics driver with it at every start; the first movie makes it
+// instead, the same way, just before the web engine is loaded.
+void makeShareContext()
+{
+    if (QOpenGLContext::globalShareContext())
+        return;
+    auto *context = new QOpenGLContext;
+    context->setFormat(QSurfaceFormat::defaultFormat());
+    context->create();
+    qt_gl_set_global_share_context(context);
+    // Post routines run last first: this one after the web engine's own.
+    qAddPostRoutine(deleteShareContext);
+}
 
 }
 
@@ -35,22 +68,23 @@ QString moviePlayerModulePath()
 
 QString loadMoviePlayer()
 {
-    if (loadedModule)
-        return {};
-    const QString path = moviePlayerModulePath();
-    QPluginLoader loader(path);
-    QObject *instance = loader.instance();
-    loadedModule = qobject_cast<MoviePlayerModule *>(instance);
-    if (loadedModule)
-        return {};
-    const QString why = instance ? QStringLiteral("it is not the movie player") : loader.errorString();
-    if (instance)
-        loader.unload();
-    return "The help movie cannot be played: the movie player module \"" + path + "\" could not be loaded ("
-           + why + ").";
-}
-
-void prepareMoviePlayer()
-{
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    if (!loadedModule) {
+        makeShareContext();
+        const QString path = moviePlayerModulePath();
+        QPluginLoader loader(path);
+        // Every symbol is bound now: a web engine that lacks one is a module
+        // that cannot be loaded, not a program ended at its first call.
+        loader.setLoadHints(QLibrary::ResolveAllSymbolsHint);
+        QObject *instance = loader.instance();
+        loadedModule = qobject_cast<MoviePlayerModule *>(instance);
+        if (!loadedModule) {
+            const QString why = instance ? QStringLiteral("it is not the movie player") : loader.errorString();
+            if (instance)
+                loader.unload();
+            return cannotPlay("the movie player module \"" + path + "\" could not be loaded (" + why + ")");
+        }
+    }
+    if (const QString fault = loadedModule->fault(programPath("ruffle")); !fault.isEmpty())
+        return cannotPlay(fault);
+    return {};
 }

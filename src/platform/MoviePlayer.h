@@ -29,10 +29,8 @@ private:
 // The player module's file in the program folder.
 QString moviePlayerModulePath();
 
-// Loads the player module unless it is loaded already. Gives "" when it is
-// there, else the farmer's message, which names the module and why it failed.
+// Loads the player module unless it is loaded already, and asks it whether it
+// can play. Gives "" when it can, else the farmer's message, which names what
+// is missing or broken: the module, the web engine's helper or a file of the
+// player.
 QString loadMoviePlayer();
-
-// Runs before the QApplication exists: the module's web engine shares its
-// OpenGL contexts, which can be asked for only then.
-void prepareMoviePlayer();

@@ -14,11 +14,18 @@ class MoviePlayerModule
 public:
     virtual ~MoviePlayerModule() = default;
 
+    // What keeps the player from playing any movie, named for the farmer: the
+    // web engine's helper program missing, or a file of the player's own
+    // folder missing or damaged; "" when nothing does. Asked before each
+    // movie, since the web engine ends the program where it finds its helper
+    // missing, and a broken player folder would show an empty window.
+    virtual QString fault(const QString &playerFolder) = 0;
+
     // A view, child of parent, that plays the Flash movie file once. The
     // player's own files are read from playerFolder. A missing or unreadable
     // movie leaves the view empty.
     virtual QWidget *play(const QString &movie, const QString &playerFolder, QWidget *parent) = 0;
 };
 
-#define MoviePlayerModule_iid "org.verdanta.MoviePlayerModule/1.0"
+#define MoviePlayerModule_iid "org.verdanta.MoviePlayerModule/2.0"
 Q_DECLARE_INTERFACE(MoviePlayerModule, MoviePlayerModule_iid)

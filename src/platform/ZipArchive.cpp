@@ -1,4 +1,5 @@
 #include "platform/ZipArchive.h"
+#include "platform/EngineError.h"
 #include "platform/LateLibrary.h"
 
 #include <QDir>
@@ -29,6 +30,7 @@ struct LibZip
     decltype(&::zip_file_add) file_add = nullptr;
     decltype(&::zip_name_locate) name_locate = nullptr;
     bool loaded = false;
+    QString failure;
 
     LibZip()
     {
@@ -46,12 +48,18 @@ struct LibZip
                && library.resolve(source_free, "zip_source_free")
                && library.resolve(file_add, "zip_file_add")
                && library.resolve(name_locate, "zip_name_locate");
+        failure = library.errorString();
     }
 };
 
+// A library that cannot be loaded fails every operation that needs it, with
+// the run-time error of a library that would not load, naming it and why.
 const LibZip &libzip()
 {
     static const LibZip library;
+    if (!library.loaded)
+        throw EngineError(ZipArchive::CannotLoad, "Error in loading DLL: the zip library could not be loaded ("
+                                                      + library.failure + ")");
     return library;
 }
 
@@ -61,8 +69,6 @@ struct ReadArchive
     zip_t *za = nullptr;
     explicit ReadArchive(const QString &path)
     {
-        if (!libzip().loaded)
-            return;
         int error = 0;
         za = libzip().open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
     }
@@ -167,8 +173,6 @@ int ZipArchive::zip(const QString &archivePath, const QString &baseFolder, const
     for (const QString &name : names)
         if (!QFileInfo(base.filePath(name)).isFile())
             return MissingFile;
-    if (!libzip().loaded)
-        return CannotOpen;
     int error = 0;
     zip_t *za = libzip().open(QFile::encodeName(archivePath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (!za)

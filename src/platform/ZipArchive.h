@@ -18,6 +18,9 @@ constexpr int CannotWrite = 503;
 // An entry would land outside the target folder, or is a link.
 constexpr int UnsafeEntry = 504;
 constexpr int MissingFile = 505;
+// The zip library itself cannot be loaded: thrown by every operation, as an
+// EngineError with this number, since no archive can be looked at.
+constexpr int CannotLoad = 48;
 
 // Packs the files, named relative to baseFolder, into a new archive. The
 // archive is written whole or not at all.

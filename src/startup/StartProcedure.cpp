@@ -42,6 +42,8 @@ void step(int number, F &&action)
 
 QString assembleScrambleKey()
 {
+    if (!QFileInfo::exists(InstallConfig::path()))
+        throw EngineError(ErrorNumber::FileNotFound, "File not found: " + InstallConfig::path());
     QString key;
     for (const QString &code : InstallConfig::scrambleKeyCodes().split(',', Qt::SkipEmptyParts)) {
         bool ok = false;

@@ -145,10 +145,16 @@ void ZipProcedures::UnZipFile(const QString &ArchivePath, const StagedCheck &che
     staged.keep();
 }
 
-void ZipProcedures::UnZipFile2(const QString &ArchivePath)
+bool ZipProcedures::UnZipFile2(const QString &ArchivePath)
 {
-    const int result = unzipJudged(ArchivePath, programPath("help"));
-    if (result != ZipArchive::Success && result != ZipArchive::NothingToDo)
+    try {
+        const int result = unzipJudged(ArchivePath, programPath("help"));
+        if (result == ZipArchive::Success || result == ZipArchive::NothingToDo)
+            return true;
         MsgBox(m_window, "Error [" + QString::number(result) + "] unzipping file.", QMessageBox::Ok,
                QMessageBox::Warning);
+    } catch (const EngineError &e) {
+        MsgBox(m_window, errorText(e, "UnZipFile2() in modSubs"));
+    }
+    return false;
 }

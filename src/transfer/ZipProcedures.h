@@ -27,8 +27,9 @@ public:
     // place; a failure puts every file back as it was and is thrown as
     // EngineError once the database is open again.
     void UnZipFile(const QString &ArchivePath, const StagedCheck &check = {});
-    // Unpacks every entry into the help folder; touches neither the database nor the windows.
-    void UnZipFile2(const QString &ArchivePath);
+    // Unpacks every entry into the help folder; touches neither the database
+    // nor the windows. False when it failed, after its message.
+    bool UnZipFile2(const QString &ArchivePath);
 
     // The overwrite option of the zip component, kept between calls.
     bool overwrite() const { return m_overwrite; }

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -29,6 +30,34 @@ void publishHelp(const FtpServer &server)
     const QString folder = server.file("update/selworth/help");
     QDir().mkpath(folder);
     QCOMPARE(ZipArchive::zip(folder + "/selworth_help.zip", work.path(), {"getmap.swf"}), ZipArchive::Success);
+}
+
+// F1 in the main window with no movies installed, the download answered Yes
+// and every later box answered; gives the texts of the boxes.
+QStringList downloadOnF1(frmMain *w)
+{
+    ModalBoxes boxes;
+    bool movieWindow = false;
+    boxes.press(QMessageBox::Yes).handle([&](QWidget *box) {
+        movieWindow = movieWindow || !movieOf(box).isEmpty();
+        box->close();
+    });
+    QTest::keyClick(w, Qt::Key_F1);
+    return movieWindow ? QStringList{"(a movie window)"} : boxes.texts();
+}
+
+// The help is left uninstalled: the menu as it was, and the next F1 offers
+// the download again.
+void checkLeftUninstalled(frmMain *w)
+{
+    QVERIFY(!HelpInstalled);
+    QCOMPARE(w->findChild<QAction *>("mnuFlashHelp")->text(), QString("Verdanta &Help"));
+    ModalBoxes boxes;
+    boxes.press(QMessageBox::No).press(QMessageBox::No).press(QMessageBox::Ok);
+    QTest::keyClick(w, Qt::Key_F1);
+    QVERIFY(boxes.allAnswered());
+    QVERIFY(boxes.texts().first().startsWith("You do not have help files installed."));
+    QCOMPARE(boxes.last(), QString("No help files are available."));
 }
 
 void pointAt(HelpFixture &f, const QString &host, const FtpServer &server)
@@ -88,7 +117,83 @@ private slots:
         QVERIFY(!w->findChild<QProgressBar *>("ProgressBar1")->isVisible());
         QCOMPARE(w->findChild<QAction *>("mnuFlashHelp")->text(), QString("Verdanta &Help"));
     }
+
+    void anArchiveThatCannotBeUnpackedLeavesTheHelpUninstalled_data()
+    {
+        QTest::addColumn<QString>("archive");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("not a ZIP archive") << "damaged" << "Error [501] unzipping file.";
+        QTest::newRow("an entry outside the help folder") << "outside" << "Error [504] unzipping file.";
+    }
+
+    void anArchiveThatCannotBeUnpackedLeavesTheHelpUninstalled()
+    {
+        QFETCH(QString, archive);
+        QFETCH(QString, message);
+        FtpServer server;
+        QVERIFY(server.running());
+        const QString published = server.file("update/selworth/help/selworth_help.zip");
+        QDir().mkpath(server.file("update/selworth/help"));
+        if (archive == "damaged") {
+            write(published, "PK\x03\x04 and then nothing of an archive");
+        } else {
+            QTemporaryDir work;
+            QDir(work.path()).mkpath("in");
+            write(work.path() + "/getmap.swf", solidMovie(Qt::blue));
+            QCOMPARE(ZipArchive::zip(published, work.path() + "/in", {"../getmap.swf"}), ZipArchive::Success);
+        }
+        HelpFixture f;
+        pointAt(f, server.host(), server);
+        frmMain *w = f.open();
+        const QStringList boxes = downloadOnF1(w);
+        QCOMPARE(boxes.size(), 2);
+        QVERIFY(boxes.first().startsWith("You do not have help files installed."));
+        QCOMPARE(boxes.last(), message);
+        QVERIFY(!QFile::exists(f.file("help/getmap.swf")));
+        QVERIFY(!QFile::exists(f.file("getmap.swf")));
+        checkLeftUninstalled(w);
+    }
 };
 
 VERDANTA_TEST(HelpDownload)
+
+// Runs alone, with a zip library first on the library path that loads but
+// lacks its symbols.
+class HelpDownloadWithoutZipLibrary : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        if (qgetenv("VERDANTA_TEST_CLASS") != "HelpDownloadWithoutZipLibrary")
+            QSKIP("runs alone, with the zip library replaced");
+    }
+
+    void theUnzipNamesTheLibraryAndLeavesTheHelpUninstalled()
+    {
+        FtpServer server;
+        QVERIFY(server.running());
+        QDir().mkpath(server.file("update/selworth/help"));
+        // A sound archive, packed by the zip tool since the program's own cannot here.
+        QTemporaryDir work;
+        write(work.path() + "/getmap.swf", solidMovie(Qt::blue));
+        QProcess zip;
+        zip.setWorkingDirectory(work.path());
+        zip.start("zip", {"-q", server.file("update/selworth/help/selworth_help.zip"), "getmap.swf"});
+        QVERIFY(zip.waitForFinished() && zip.exitCode() == 0);
+        HelpFixture f;
+        pointAt(f, server.host(), server);
+        frmMain *w = f.open();
+        const QStringList boxes = downloadOnF1(w);
+        QCOMPARE(boxes.size(), 2);
+        QVERIFY2(boxes.last().startsWith("Error in loading DLL: the zip library could not be loaded (the library ")
+                     && boxes.last().contains("libzip.so.4 lacks the symbol zip_open")
+                     && boxes.last().endsWith(") [48] in UnZipFile2() in modSubs."),
+                 qPrintable(boxes.last()));
+        QVERIFY(!QFile::exists(f.file("help/getmap.swf")));
+        checkLeftUninstalled(w);
+    }
+};
+
+VERDANTA_TEST(HelpDownloadWithoutZipLibrary)
 #include "tst_help_download.moc"

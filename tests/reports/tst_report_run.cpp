@@ -19,6 +19,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -189,6 +190,38 @@ private slots:
         runFromMenu(f, "mnuPastureComparison");
         QCOMPARE(boxes.last(), QString("File not found: compare.rpt [53] in mnuReport_Click()."));
         QVERIFY(reportWindows().isEmpty());
+    }
+
+    // Closing the main window ends the program whatever else is open, and
+    // the program folder stays locked against a second copy until it has.
+    void closingTheMainWindowWithAReportOpenEndsTheProgram()
+    {
+        MainWindowFixture f;
+        installReportFiles(f);
+        SaveDBSetting("Setting", "StartDateSeason", "3/1/2026");
+        SaveDBSetting("Setting", "AgreementAccepted", "True");
+        f.addMap("North Range");
+        f.open();
+        f.chooseMap(0);
+        ModalBoxes boxes;
+        boxes.handle([](QWidget *dialog) { pressRun(dialog); });
+        runFromMenu(f, "mnuPastureComparison");
+        QCOMPARE(reportWindows().size(), 1);
+
+        // The program's own event loop, ended by its last window or else by the watch.
+        QTimer::singleShot(0, [&f] { f.close(); });
+        QTimer watch;
+        watch.setSingleShot(true);
+        connect(&watch, &QTimer::timeout, [] { QApplication::exit(1); });
+        watch.start(10000);
+        QCOMPARE(QApplication::exec(), 0);
+        QVERIFY(reportWindows().isEmpty());
+
+        QProcess second;
+        second.start(VERDANTA_EXECUTABLE);
+        QVERIFY2(second.waitForFinished(30000), "a second copy started on the same records");
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
     }
 };
 

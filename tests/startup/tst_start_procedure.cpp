@@ -32,6 +32,7 @@ private slots:
         QTest::addColumn<int>("number");
         QTest::addColumn<int>("step");
         QTest::newRow("scramble key of five codes") << "key" << 5 << 10009;
+        QTest::newRow("no installation configuration") << "config" << 53 << 10009;
         QTest::newRow("no main database") << "missing" << 3024 << 10031;
         QTest::newRow("main database is no database") << "text" << 3343 << 10031;
         QTest::newRow("main database is an empty file") << "empty" << 3343 << 10031;
@@ -46,6 +47,8 @@ private slots:
         TestFolder folder(false);
         if (fault == "key") {
             folder.setConfig("Scramble/KeyCodes", "77, 82, 36, 107, 81");
+        } else if (fault == "config") {
+            QVERIFY(QFile::remove(folder.file("verdanta.ini")));
         } else {
             QVERIFY(QFile::remove(folder.databasePath()));
             if (fault == "text" || fault == "empty") {
@@ -65,6 +68,8 @@ private slots:
         const QString text = boxes.texts().first();
         QVERIFY2(text.startsWith("Error launching Program. ["), qPrintable(text));
         QVERIFY2(text.endsWith(QString(" %1] line [%2]").arg(number).arg(step)), qPrintable(text));
+        if (fault == "config")
+            QCOMPARE(text, "Error launching Program. [File not found: " + folder.file("verdanta.ini") + " 53] line [10009]");
         QCOMPARE(boxes.icons().first(), QMessageBox::NoIcon);
         QVERIFY(!frmMain::instance());
         QVERIFY(!visibleWindow("frmSplash"));

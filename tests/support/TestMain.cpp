@@ -1,7 +1,6 @@
 #include "TestRegistry.h"
 
 #include "platform/Fonts.h"
-#include "platform/MoviePlayer.h"
 
 #include <QApplication>
 #include <QDir>
@@ -44,7 +43,6 @@ int main(int argc, char *argv[])
     // Chromium refuses its sandbox to root, and the tests run as root on the build machines.
     if (geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    prepareMoviePlayer();
     QApplication app(argc, argv);
     QApplication::setApplicationName("Verdanta");
     installDesignFonts();

@@ -2,15 +2,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 FtpServer::FtpServer() : FtpServer(Options{}) {}
 
 FtpServer::FtpServer(Options options)
 {
     QDir(m_dir.path()).mkpath(options.backupFolder ? "home/herds/backup" : "home");
-    // The script by the source folder of the tests: __FILE__ may be relative
-    // (a compiler cache can make it so) and the tests change folders.
-    QStringList arguments{QStringLiteral(QT_TESTCASE_SOURCEDIR "/transfer/ftp_server.py"), "--root", m_dir.filePath("home"),
+    QStringList arguments{VERDANTA_FTP_SERVER_SCRIPT, "--root", m_dir.filePath("home"),
                           "--user", User, "--password", Password};
     if (options.tls) {
         QProcess openssl;
@@ -36,6 +35,8 @@ FtpServer::FtpServer(Options options)
         arguments << "--trickle" << QString("%1,%2").arg(options.trickleBytes).arg(options.trickleSeconds);
     arguments << "--log" << m_dir.filePath("sent.log");
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
+    // Not the current folder, which a help download makes its help folder.
+    m_process.setWorkingDirectory(QFileInfo(VERDANTA_FTP_SERVER_SCRIPT).absolutePath());
     m_process.start("/usr/bin/python3", arguments);
     if (m_process.waitForReadyRead(10000))
         m_port = m_process.readLine().trimmed().toInt();
