@@ -1,14 +1,13 @@
 #include "FtpServer.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 FtpServer::FtpServer() : FtpServer(Options{}) {}
 
 FtpServer::FtpServer(Options options)
 {
     QDir(m_dir.path()).mkpath(options.backupFolder ? "home/herds/backup" : "home");
-    QStringList arguments{QFileInfo(__FILE__).absolutePath() + "/ftp_server.py", "--root", m_dir.filePath("home"),
+    QStringList arguments{VERDANTA_FTP_SERVER_SCRIPT, "--root", m_dir.filePath("home"),
                           "--user", User, "--password", Password};
     if (options.tls) {
         QProcess openssl;
