@@ -52,18 +52,59 @@ bool isBackupEntry(const QString &name, const QString &databaseName)
     return name.startsWith("maps/") && name.count('/') == 1 && name.size() > 5;
 }
 
-// The restored database must open as a database of the program and be sound.
+// The tables and fields of the delivered database, every one of which the windows read.
+const Database::Tables &deliveredTables()
+{
+    static const Database::Tables tables = [] {
+        QFile script(":/selworth.sql");
+        if (!script.open(QIODevice::ReadOnly | QIODevice::Text))
+            throw EngineError(ErrorNumber::FileNotFound, "File not found: the delivered database's schema");
+        return Database::tablesOfScript(QString::fromUtf8(script.readAll()));
+    }();
+    return tables;
+}
+
+// The first table or field of the delivered database that a database lacks, or "".
+QString lackingOf(const Database &db)
+{
+    // The engine's names ignore letter case.
+    QMap<QString, QStringList> held;
+    const Database::Tables tables = db.tables();
+    for (auto table = tables.begin(); table != tables.end(); ++table) {
+        QStringList fields;
+        for (const QString &field : table.value())
+            fields << field.toLower();
+        held.insert(table.key().toLower(), fields);
+    }
+    const Database::Tables &delivered = deliveredTables();
+    for (auto table = delivered.begin(); table != delivered.end(); ++table) {
+        if (!held.contains(table.key().toLower()))
+            return "table " + table.key();
+        for (const QString &field : table.value())
+            if (!held.value(table.key().toLower()).contains(field.toLower()))
+                return "field " + field + " in " + table.key();
+    }
+    return {};
+}
+
+// The restored database must open as a database of the program, hold every
+// table and field the program reads, and be sound.
 void checkStagedDatabase(const QString &stagingFolder)
 {
     QString integrity;
+    QString lacking;
     try {
         Database db = Database::open(stagingFolder + "/" + databaseName(), MainDatabaseKind);
-        integrity = db.first("PRAGMA integrity_check").value(0).toString();
+        lacking = lackingOf(db);
+        if (lacking.isEmpty())
+            integrity = db.first("PRAGMA integrity_check").value(0).toString();
     } catch (const EngineError &e) {
         if (e.number() != ErrorNumber::UnrecognizedFormat)
             throw;
         throw EngineError(RefusedArchive, "The backup's database is not a database of this program.");
     }
+    if (!lacking.isEmpty())
+        throw EngineError(RefusedArchive, "The backup's database is not a database of this program: it has no " + lacking + ".");
     if (integrity != "ok")
         throw EngineError(RefusedArchive, "The backup's database is damaged.");
 }

@@ -234,6 +234,9 @@ private slots:
         QTest::newRow("truncated") << "truncated";
         QTest::newRow("entry climbing out") << "../x";
         QTest::newRow("database that is no database") << "not a database";
+        QTest::newRow("database of one unrelated table") << "unrelated table";
+        QTest::newRow("database without tables") << "no tables";
+        QTest::newRow("database lacking a field") << "lacking a field";
     }
 
     void badArchivesAreRefused()
@@ -257,18 +260,32 @@ private slots:
             write(work.path() + "/in/sub/selworth.kx2", files["selworth.kx2"]);
             ZipArchive::zip(path, work.path() + "/in/sub", {"selworth.kx2", "../x"});
             archive = contents(path);
-        } else {
+        } else if (kind == "not a database") {
             archive = contents(archiveOf(work.path(), {{"selworth.kx2", QByteArray(8192, 'x')}}));
+        } else {
+            // Databases that carry the program's mark but not its tables.
+            const QString ours = "PRAGMA application_id = 1450337390;\n";
+            QString script = ours + "CREATE TABLE Contacts (Name TEXT);";
+            if (kind == "no tables")
+                script = ours;
+            if (kind == "lacking a field")
+                script = QString::fromUtf8(contents(VERDANTA_SCHEMA)).replace(",\n  [Image] TEXT NOT NULL COLLATE NOCASE", "");
+            QVERIFY(!script.contains("[Image] TEXT"));
+            Database::createFromScript(work.path() + "/made.kx2", script);
+            archive = contents(archiveOf(work.path(), {{"selworth.kx2", contents(work.path() + "/made.kx2")}}));
         }
         write(server.file("herds/backup/" + Archive), archive);
         frmMain *w = f.open();
         const QMap<QString, QByteArray> before = farmFiles(f);
+        const QStringList entries = folderEntries(f);
         ModalBoxes boxes;
         boxes.press(QMessageBox::Ok);
         run(w, "mnuRestore");
         QCOMPARE(boxes.texts().size(), 1);
         QVERIFY2(boxes.texts().last().contains("Nothing was restored."), qPrintable(boxes.texts().last()));
+        QVERIFY(!boxes.texts().last().contains("Complete"));
         QCOMPARE(farmFiles(f), before);
+        QCOMPARE(folderEntries(f), entries);
         QVERIFY(!QFile::exists(f.file(Archive)));
         QVERIFY(!QFile::exists(QFileInfo(f.path()).absolutePath() + "/x"));
         QCOMPARE(DB.query("SELECT * FROM tblMap").size(), 1);
