@@ -1,5 +1,7 @@
 #include "platform/ProgramFolder.h"
 
+#include "platform/EngineError.h"
+
 #include <QCoreApplication>
 #include <QDir>
 
@@ -13,4 +15,12 @@ QString programFolder()
 QString programPath(const QString &relative)
 {
     return QDir(programFolder()).filePath(relative);
+}
+
+QString plainFileName(const QString &name, const QString &what)
+{
+    if (name.isEmpty() || name == "." || name == ".." || name.contains('/') || name.contains('\\')
+        || name.contains(QChar(0)))
+        throw EngineError(ErrorNumber::BadFileName, "Bad file name or number: " + what + " is not a plain file name");
+    return name;
 }

@@ -29,6 +29,12 @@ QString databaseName()
     return DBPath.mid(DBPath.lastIndexOf('/') + 1);
 }
 
+// The installation identifier names the archive, here and on the server.
+QString installationId()
+{
+    return plainFileName(GetScrambledSetting("InstallationID"), "the installation identifier");
+}
+
 QString localArchivePath(const QString &installationId)
 {
     return programPath(installationId + ".zip");
@@ -148,17 +154,18 @@ void RemoteBackup::mnuBackup_Click()
         for (const Row &row : DB.query("SELECT * FROM tblMap")) {
             if (place >= FileList.size())
                 throw EngineError(9, "Subscript out of range");
-            FileList[place++] = "maps/" + row.value("Image").toString();
+            const QString picture = row.value("Image").toString();
+            FileList[place++] = "maps/" + plainFileName(picture, "the map picture \"" + picture + "\"");
         }
-        const QString installationId = GetScrambledSetting("InstallationID");
-        archive = localArchivePath(installationId);
+        const QString id = installationId();
+        archive = localArchivePath(id);
         m_zip.ZipFile(archive, FileList);
         setScreenPointer(Qt::WaitCursor);
         m_progress.showBar();
         pending();
         FtpClient ftp(m_limits);
         logIn(ftp);
-        ftp.Store(installationId + ".zip", archive);
+        ftp.Store(id + ".zip", archive);
         pending();
         ftp.Logout();
         pending();
@@ -200,9 +207,9 @@ void RemoteBackup::mnuRestore_Click(const std::function<void()> &shown)
         setScreenPointer(Qt::WaitCursor);
         m_progress.showBar();
         pending();
-        const QString installationId = GetScrambledSetting("InstallationID");
-        archive = localArchivePath(installationId);
-        const QString remoteName = installationId + ".zip";
+        const QString id = installationId();
+        archive = localArchivePath(id);
+        const QString remoteName = id + ".zip";
         FtpClient ftp(m_limits);
         logIn(ftp);
         ftp.List("-lr *.zip");

@@ -83,6 +83,24 @@ bool paintNoise(const TestFolder &f, qint64 map)
     return noise.save(f.file("maps/" + picture), "JPG", 100);
 }
 
+QString madeFolder(const QString &path)
+{
+    QDir().mkpath(path);
+    return path;
+}
+
+// Every file below a folder, hidden ones included, byte for byte.
+QMap<QString, QByteArray> filesBelow(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files[QDir(folder).relativeFilePath(path)] = contents(path);
+    }
+    return files;
+}
+
 void run(frmMain *w, const char *item)
 {
     w->findChild<QAction *>(item)->trigger();
@@ -289,6 +307,57 @@ private slots:
         QVERIFY(!QFile::exists(f.file(Archive)));
         QVERIFY(!QFile::exists(QFileInfo(f.path()).absolutePath() + "/x"));
         QCOMPARE(DB.query("SELECT * FROM tblMap").size(), 1);
+    }
+
+    // The installation identifier and the map pictures' names become paths
+    // only as plain file names: nothing outside its folder is read, written,
+    // deleted or sent.
+    void namesThatAreNoPlainFileNamesTouchNoFile_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("installationId");
+        QTest::addColumn<QString>("picture");
+        for (const char *item : {"mnuBackup", "mnuRestore"}) {
+            for (const char *id : {"../../victim", "maps/victim", "..", ""})
+                QTest::newRow(qPrintable(QString("%1, identifier \"%2\"").arg(item, id))) << item << id << "";
+        }
+        QTest::newRow("mnuBackup, the configuration as a picture") << "mnuBackup" << "farm0001" << "../verdanta.ini";
+        QTest::newRow("mnuBackup, a picture two folders up") << "mnuBackup" << "farm0001" << "../../victim.zip";
+    }
+
+    void namesThatAreNoPlainFileNamesTouchNoFile()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, installationId);
+        QFETCH(QString, picture);
+        FtpServer server;
+        QTemporaryDir surroundings;
+        MainWindowFixture f(madeFolder(surroundings.filePath("a/b")));
+        f.addMap("North");
+        pointAt(f, server);
+        SaveScrambledSetting("InstallationID", installationId);
+        QTemporaryDir work;
+        write(server.file("herds/backup/" + Archive), contents(archiveOf(work.path(), farmFiles(f))));
+        for (const QString &victim : {surroundings.filePath("a/victim.zip"), f.file("maps/victim.zip"), f.file("...zip"),
+                                      f.file(".zip")})
+            write(victim, "a neighbour's file");
+        frmMain *w = f.open();
+        if (!picture.isEmpty())
+            DB.execute("UPDATE tblMap SET [Image] = ?", {picture});
+        const QMap<QString, QByteArray> before = filesBelow(surroundings.path());
+        const QStringList onServer = serverFiles(server);
+
+        ModalBoxes boxes;
+        boxes.press(QMessageBox::Ok);
+        run(w, qPrintable(item));
+        QCOMPARE(boxes.texts().size(), 1);
+        QVERIFY2(boxes.texts().last().contains("Bad file name or number") && boxes.texts().last().contains("52")
+                     && boxes.texts().last().endsWith(item + "_Click()."),
+                 qPrintable(boxes.texts().last()));
+        QCOMPARE(filesBelow(surroundings.path()), before);
+        QCOMPARE(serverFiles(server), onServer);
+        QCOMPARE(DB.query("SELECT * FROM tblMap").size(), 1);
+        QVERIFY(!w->findChild<QWidget *>("ProgressBar1")->isVisible());
     }
 
     void onlyTheDatabaseAndMapPicturesAreRestored_data()
