@@ -42,7 +42,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
@@ -59,12 +58,6 @@ frmMain *Instance = nullptr;
 
 constexpr int PictureTop = 1350;
 
-// One lock per program folder: a second copy on the same records ends silently.
-QString lockPath()
-{
-    const QByteArray folder = QCryptographicHash::hash(programFolder().toUtf8(), QCryptographicHash::Sha1).toHex();
-    return QDir(QDir::tempPath()).filePath("verdanta-" + folder.left(16) + ".lock");
-}
 
 struct ButtonSpec
 {
@@ -383,7 +376,8 @@ void frmMain::resizeEvent(QResizeEvent *event)
 
 bool frmMain::Form_Load()
 {
-    m_singleCopy = std::make_unique<QLockFile>(lockPath());
+    // A second copy on the same records ends silently.
+    m_singleCopy = std::make_unique<QLockFile>(singleCopyLockPath());
     m_singleCopy->setStaleLockTime(0);
     if (!m_singleCopy->tryLock(0))
         return false;

@@ -3,6 +3,7 @@
 #include "platform/EngineError.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 
 QString programFolder()
@@ -15,6 +16,12 @@ QString programFolder()
 QString programPath(const QString &relative)
 {
     return QDir(programFolder()).filePath(relative);
+}
+
+QString singleCopyLockPath()
+{
+    const QByteArray folder = QCryptographicHash::hash(programFolder().toUtf8(), QCryptographicHash::Sha1).toHex();
+    return QDir(QDir::tempPath()).filePath("verdanta-" + folder.left(16) + ".lock");
 }
 
 QString plainFileName(const QString &name, const QString &what)

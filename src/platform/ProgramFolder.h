@@ -9,6 +9,9 @@ QString programFolder();
 // A path below the program folder, built with "/".
 QString programPath(const QString &relative);
 
+// The lock that the running copy of the program holds, one per program folder.
+QString singleCopyLockPath();
+
 // A name from the records or the settings that is to name a file directly in
 // a folder: given back when it does (not empty, not "." or "..", no folder
 // separator of either system); otherwise EngineError 52 is thrown, naming

@@ -4,9 +4,9 @@
 #include "platform/EngineError.h"
 #include "platform/Pointer.h"
 #include "platform/ProgramFolder.h"
+#include "platform/StagedFiles.h"
 #include "platform/ZipArchive.h"
 #include "startup/Globals.h"
-#include "transfer/StagedFiles.h"
 #include "windowkit/SharedState.h"
 
 #include <QCoreApplication>
@@ -116,13 +116,13 @@ void ZipProcedures::unzipStaged(const QString &ArchivePath, const QString &stagi
 void ZipProcedures::UnZipFile(const QString &ArchivePath, const StagedCheck &check)
 {
     std::optional<EngineError> failure;
-    QTemporaryDir work(programPath(".restore-XXXXXX"));
-    StagedFiles staged(work.filePath("new"), work.filePath("old"), programFolder());
+    QTemporaryDir work(programPath(QString(RestoreStagingPrefix) + "XXXXXX"));
+    StagedFiles staged(work.path(), programFolder());
     try {
         closeDatabaseAndWindows();
         if (!work.isValid())
             throw EngineError(PathFileAccessError, "Path/File access error: " + work.errorString());
-        unzipStaged(ArchivePath, work.filePath("new"), check);
+        unzipStaged(ArchivePath, staged.newFolder(), check);
         staged.place();
     } catch (const EngineError &e) {
         failure = e;
