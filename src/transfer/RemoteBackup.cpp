@@ -234,12 +234,17 @@ void RemoteBackup::mnuRestore_Click(const std::function<void()> &shown)
         const QString refusal = refusalOf(archive, databaseName());
         if (!refusal.isEmpty())
             throw EngineError(RefusedArchive, refusal + NothingRestored);
+        bool opened = false;
         try {
-            m_zip.UnZipFile(archive, checkStagedDatabase);
+            opened = m_zip.UnZipFile(archive, checkStagedDatabase);
         } catch (const EngineError &e) {
             throw EngineError(e.number(), sentence(e.text()) + NothingRestored);
         }
         QFile::remove(archive);
+        if (!opened) {
+            setScreenPointer(Qt::ArrowCursor);
+            return;
+        }
         shown();
         setScreenPointer(Qt::ArrowCursor);
         pending();
