@@ -58,7 +58,6 @@ frmMain *Instance = nullptr;
 
 constexpr int PictureTop = 1350;
 
-
 struct ButtonSpec
 {
     QString key;

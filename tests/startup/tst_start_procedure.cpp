@@ -10,6 +10,7 @@
 #include "startup/Globals.h"
 #include "startup/SettingsStore.h"
 #include "startup/StartProcedure.h"
+#include "startup/frmSplash.h"
 
 #include "platform/ProgramFolder.h"
 
@@ -187,6 +188,8 @@ private slots:
         QMap<QString, QByteArray> after = filesBelow(folder.path());
         after.remove("selworth.kx2");
         if (copyRunning) {
+            // The copy that ends silently leaves its splash to the end of its process.
+            frmSplash::closeStartSplash();
             QCOMPARE(after, before);
             return;
         }
