@@ -17,6 +17,8 @@
 #include <QThread>
 #include <QUrl>
 
+#include <optional>
+
 namespace {
 
 constexpr int MaxMapName = 25;
@@ -79,7 +81,11 @@ bool frmMain::copyChosenPicture(const QString &chosen, QString &target)
         const QVariant maxIndex = max.value("MaxIndex");
         const qint64 number = maxIndex.isNull() ? 1 : maxIndex.toLongLong() + 1;
         target = mapsFolderPath("Map" + QString::number(number) + chosen.right(4));
-    } catch (const EngineError &) {
+    } catch (const EngineError &e) {
+        // A chosen file of a name shorter than four characters leaves a
+        // folder separator in the picture's name.
+        if (e.number() == ErrorNumber::BadFileName)
+            MsgBox(this, errorText(e, "mnuNewMap_Click()"));
         return false;
     }
     QFile::remove(target);
@@ -125,17 +131,26 @@ void frmMain::mnuDeleteMap_Click()
         return;
 
     const qint64 key = CurrentMapIndex();
+    std::optional<EngineError> badPicture;
     try {
         // The rows go first, in one step: when they cannot be deleted the map
         // stays whole, picture included. A picture already gone does not keep
-        // the rows alive.
+        // the rows alive, nor does a picture name that leaves the maps
+        // folder, which names no file to delete.
         const Row map = DB.first("SELECT * FROM tblMap WHERE [Index] = ?", {key});
+        QString picture;
+        try {
+            if (map.count() > 0)
+                picture = mapsFolderPath(map.value("Image").toString());
+        } catch (const EngineError &e) {
+            badPicture = e;
+        }
         Transaction deletion(DB);
         DB.execute("DELETE FROM tblPasture WHERE MapIndex = ?", {key});
         DB.execute("DELETE FROM tblMap WHERE [Index] = ?", {key});
         deletion.commit();
-        if (map.count() > 0)
-            QFile::remove(mapsFolderPath(map.value("Image").toString()));
+        if (!picture.isEmpty())
+            QFile::remove(picture);
         QCoreApplication::processEvents();
     } catch (const EngineError &e) {
         MsgBox(this, errorText(e, "mnuDeleteMap_Click()"));
@@ -155,4 +170,6 @@ void frmMain::mnuDeleteMap_Click()
     frmEdit *edit = editWindow();
     edit->resetFields();
     edit->clearPastureList();
+    if (badPicture)
+        MsgBox(this, errorText(*badPicture, "mnuDeleteMap_Click()"));
 }

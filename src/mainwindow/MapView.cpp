@@ -13,7 +13,10 @@
 #include <QComboBox>
 #include <QCoreApplication>
 
-QString mapsFolderPath(const QString &file) { return programPath("maps/" + file); }
+QString mapsFolderPath(const QString &file)
+{
+    return programPath("maps/" + plainFileName(file, "the map picture \"" + file + "\""));
+}
 
 void frmMain::ChangeMap()
 {

@@ -43,7 +43,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
@@ -61,13 +60,6 @@ namespace {
 frmMain *Instance = nullptr;
 
 constexpr int PictureTop = 1350;
-
-// One lock per program folder: a second copy on the same records ends silently.
-QString lockPath()
-{
-    const QByteArray folder = QCryptographicHash::hash(programFolder().toUtf8(), QCryptographicHash::Sha1).toHex();
-    return QDir(QDir::tempPath()).filePath("verdanta-" + folder.left(16) + ".lock");
-}
 
 // The single-copy locks of main windows that are gone: a lock is released
 // only when the program ends, after its last window and its databases.
@@ -397,11 +389,12 @@ void frmMain::resizeEvent(QResizeEvent *event)
 
 bool frmMain::Form_Load()
 {
-    // The lock of a main window of this copy that is gone, or a new one.
-    if (auto kept = keptLocks().extract(lockPath())) {
+    // A second copy on the same records ends silently; the lock of a main
+    // window of this copy that is gone is taken over.
+    if (auto kept = keptLocks().extract(singleCopyLockPath())) {
         m_singleCopy = std::move(kept.mapped());
     } else {
-        m_singleCopy = std::make_unique<QLockFile>(lockPath());
+        m_singleCopy = std::make_unique<QLockFile>(singleCopyLockPath());
         m_singleCopy->setStaleLockTime(0);
         if (!m_singleCopy->tryLock(0))
             return false;

@@ -25,6 +25,7 @@ class ZipProcedures;
 class EngineError;
 
 // The file of a map picture in the maps folder below the program folder.
+// Throws EngineError 52 for a name that is no plain file name.
 QString mapsFolderPath(const QString &file);
 
 // The program's one main window: the button bar, the map chooser, the map

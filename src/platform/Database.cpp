@@ -261,6 +261,37 @@ void Database::createFromScript(const QString &path, const QString &script)
     QSqlDatabase::removeDatabase(connection);
 }
 
+Database::Tables Database::tables() const
+{
+    Tables tables;
+    for (const Row &table :
+         query("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'")) {
+        QStringList fields;
+        for (const Row &field : query("SELECT name FROM pragma_table_info(?)", {table.value(0)}))
+            fields << field.value(0).toString();
+        tables.insert(table.value(0).toString(), fields);
+    }
+    return tables;
+}
+
+Database::Tables Database::tablesOfScript(const QString &script)
+{
+    Database db;
+    db.m_connection = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    {
+        QSqlDatabase c = QSqlDatabase::addDatabase("QSQLITE", db.m_connection);
+        c.setDatabaseName(":memory:");
+        if (!c.open()) {
+            EngineError e = toEngineError(c.lastError());
+            db.close();
+            throw e;
+        }
+    }
+    for (const QString &statement : splitScript(script))
+        prepared(db.m_connection, statement, {});
+    return db.tables();
+}
+
 void Database::close()
 {
     if (m_connection.isEmpty())

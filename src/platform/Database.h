@@ -8,6 +8,7 @@
 #include <QList>
 #include <QStringList>
 #include <QDateTime>
+#include <QMap>
 
 #include <memory>
 
@@ -71,6 +72,12 @@ public:
 
     // Makes a new database file from a script of SQL statements separated by ";".
     static void createFromScript(const QString &path, const QString &script);
+
+    // Every table with its fields, as the schema names them.
+    using Tables = QMap<QString, QStringList>;
+    Tables tables() const;
+    // The tables a script of SQL statements makes, run on a database in memory.
+    static Tables tablesOfScript(const QString &script);
 
     void close();
     bool isOpen() const { return !m_connection.isEmpty(); }

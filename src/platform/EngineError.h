@@ -21,6 +21,7 @@ private:
 
 // Engine and run-time error numbers that the windows react to.
 namespace ErrorNumber {
+constexpr int BadFileName = 52;
 constexpr int FileNotFound = 53;
 constexpr int InvalidPropertyValue = 380;
 constexpr int InvalidPicture = 481;

@@ -1,6 +1,9 @@
 #include "platform/ProgramFolder.h"
 
+#include "platform/EngineError.h"
+
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 
 QString programFolder()
@@ -13,4 +16,18 @@ QString programFolder()
 QString programPath(const QString &relative)
 {
     return QDir(programFolder()).filePath(relative);
+}
+
+QString singleCopyLockPath()
+{
+    const QByteArray folder = QCryptographicHash::hash(programFolder().toUtf8(), QCryptographicHash::Sha1).toHex();
+    return QDir(QDir::tempPath()).filePath("verdanta-" + folder.left(16) + ".lock");
+}
+
+QString plainFileName(const QString &name, const QString &what)
+{
+    if (name.isEmpty() || name == "." || name == ".." || name.contains('/') || name.contains('\\')
+        || name.contains(QChar(0)))
+        throw EngineError(ErrorNumber::BadFileName, "Bad file name or number: " + what + " is not a plain file name");
+    return name;
 }

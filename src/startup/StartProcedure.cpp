@@ -10,12 +10,14 @@
 #include "platform/InstallConfig.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Registry.h"
+#include "platform/StagedFiles.h"
 #include "platform/UserSettings.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QThread>
 
 namespace {
@@ -71,6 +73,25 @@ void openHerdRecords()
     step(10111, [] { HerdDB = Database::open(HerdDBPath, {.tables = {"Calves", "Cows", "Bulls"}, .readOnly = true}); });
 }
 
+// What a copy of the program killed in the middle of a restore or a transfer
+// left behind: the restore is undone and its staging folder removed, and so
+// is every part of a file being fetched or unpacked. A copy that is running
+// may be in the middle of one, so nothing is touched while a copy holds the
+// program's lock.
+void clearInterruptedTransfers()
+{
+    QLockFile running(singleCopyLockPath());
+    running.setStaleLockTime(0);
+    if (!running.tryLock(0))
+        return;
+    StagedFiles::undoInterrupted(programFolder(), QString(RestoreStagingPrefix) + "*");
+    for (const QString &folder : {programFolder(), programPath("help"), WindowsDir + "temp"}) {
+        const QDir parts(folder);
+        for (const QString &part : parts.entryList({".*.part"}, QDir::Files | QDir::Hidden))
+            QFile::remove(parts.filePath(part));
+    }
+}
+
 bool agreementAccepted()
 {
     return GetDBSetting("Setting", "AgreementAccepted") == "True";
@@ -104,6 +125,7 @@ bool Main(const MainWindowLoader &loadMainWindow)
         WriteRegValue(RegRoot::ClassesRoot, VersionKey, "", AppVersion, REG_SZ);
         step(10028, [] { WindowsDir = GetWindowsDir(); });
         step(10030, [] { DBPath = programPath("selworth.kx2"); });
+        clearInterruptedTransfers();
         step(10031, [] { DB = Database::open(DBPath, MainDatabaseKind); });
 
         QElapsedTimer started;

@@ -29,6 +29,12 @@ QString databaseName()
     return DBPath.mid(DBPath.lastIndexOf('/') + 1);
 }
 
+// The installation identifier names the archive, here and on the server.
+QString installationId()
+{
+    return plainFileName(GetScrambledSetting("InstallationID"), "the installation identifier");
+}
+
 QString localArchivePath(const QString &installationId)
 {
     return programPath(installationId + ".zip");
@@ -52,18 +58,59 @@ bool isBackupEntry(const QString &name, const QString &databaseName)
     return name.startsWith("maps/") && name.count('/') == 1 && name.size() > 5;
 }
 
-// The restored database must open as a database of the program and be sound.
+// The tables and fields of the delivered database, every one of which the windows read.
+const Database::Tables &deliveredTables()
+{
+    static const Database::Tables tables = [] {
+        QFile script(":/selworth.sql");
+        if (!script.open(QIODevice::ReadOnly | QIODevice::Text))
+            throw EngineError(ErrorNumber::FileNotFound, "File not found: the delivered database's schema");
+        return Database::tablesOfScript(QString::fromUtf8(script.readAll()));
+    }();
+    return tables;
+}
+
+// The first table or field of the delivered database that a database lacks, or "".
+QString lackingOf(const Database &db)
+{
+    // The engine's names ignore letter case.
+    QMap<QString, QStringList> held;
+    const Database::Tables tables = db.tables();
+    for (auto table = tables.begin(); table != tables.end(); ++table) {
+        QStringList fields;
+        for (const QString &field : table.value())
+            fields << field.toLower();
+        held.insert(table.key().toLower(), fields);
+    }
+    const Database::Tables &delivered = deliveredTables();
+    for (auto table = delivered.begin(); table != delivered.end(); ++table) {
+        if (!held.contains(table.key().toLower()))
+            return "table " + table.key();
+        for (const QString &field : table.value())
+            if (!held.value(table.key().toLower()).contains(field.toLower()))
+                return "field " + field + " in " + table.key();
+    }
+    return {};
+}
+
+// The restored database must open as a database of the program, hold every
+// table and field the program reads, and be sound.
 void checkStagedDatabase(const QString &stagingFolder)
 {
     QString integrity;
+    QString lacking;
     try {
         Database db = Database::open(stagingFolder + "/" + databaseName(), MainDatabaseKind);
-        integrity = db.first("PRAGMA integrity_check").value(0).toString();
+        lacking = lackingOf(db);
+        if (lacking.isEmpty())
+            integrity = db.first("PRAGMA integrity_check").value(0).toString();
     } catch (const EngineError &e) {
         if (e.number() != ErrorNumber::UnrecognizedFormat)
             throw;
         throw EngineError(RefusedArchive, "The backup's database is not a database of this program.");
     }
+    if (!lacking.isEmpty())
+        throw EngineError(RefusedArchive, "The backup's database is not a database of this program: it has no " + lacking + ".");
     if (integrity != "ok")
         throw EngineError(RefusedArchive, "The backup's database is damaged.");
 }
@@ -109,17 +156,18 @@ void RemoteBackup::mnuBackup_Click()
         for (const Row &row : DB.query("SELECT * FROM tblMap")) {
             if (place >= FileList.size())
                 throw EngineError(9, "Subscript out of range");
-            FileList[place++] = "maps/" + row.value("Image").toString();
+            const QString picture = row.value("Image").toString();
+            FileList[place++] = "maps/" + plainFileName(picture, "the map picture \"" + picture + "\"");
         }
-        const QString installationId = GetScrambledSetting("InstallationID");
-        archive = localArchivePath(installationId);
+        const QString id = installationId();
+        archive = localArchivePath(id);
         m_zip.ZipFile(archive, FileList);
         setScreenPointer(Qt::WaitCursor);
         m_progress.showBar();
         pending();
         FtpClient ftp(m_limits);
         logIn(ftp);
-        ftp.Store(installationId + ".zip", archive);
+        ftp.Store(id + ".zip", archive);
         pending();
         ftp.Logout();
         pending();
@@ -161,9 +209,9 @@ void RemoteBackup::mnuRestore_Click(const std::function<void()> &shown)
         setScreenPointer(Qt::WaitCursor);
         m_progress.showBar();
         pending();
-        const QString installationId = GetScrambledSetting("InstallationID");
-        archive = localArchivePath(installationId);
-        const QString remoteName = installationId + ".zip";
+        const QString id = installationId();
+        archive = localArchivePath(id);
+        const QString remoteName = id + ".zip";
         FtpClient ftp(m_limits);
         logIn(ftp);
         ftp.List("-lr *.zip");
@@ -187,12 +235,17 @@ void RemoteBackup::mnuRestore_Click(const std::function<void()> &shown)
         const QString refusal = refusalOf(archive, databaseName());
         if (!refusal.isEmpty())
             throw EngineError(RefusedArchive, refusal + NothingRestored);
+        bool opened = false;
         try {
-            m_zip.UnZipFile(archive, checkStagedDatabase);
+            opened = m_zip.UnZipFile(archive, checkStagedDatabase);
         } catch (const EngineError &e) {
             throw EngineError(e.number(), sentence(e.text()) + NothingRestored);
         }
         QFile::remove(archive);
+        if (!opened) {
+            setScreenPointer(Qt::ArrowCursor);
+            return;
+        }
         shown();
         setScreenPointer(Qt::ArrowCursor);
         pending();

@@ -4,9 +4,9 @@
 #include "platform/EngineError.h"
 #include "platform/Pointer.h"
 #include "platform/ProgramFolder.h"
+#include "platform/StagedFiles.h"
 #include "platform/ZipArchive.h"
 #include "startup/Globals.h"
-#include "transfer/StagedFiles.h"
 #include "windowkit/SharedState.h"
 
 #include <QCoreApplication>
@@ -113,36 +113,36 @@ void ZipProcedures::unzipStaged(const QString &ArchivePath, const QString &stagi
         check(staging);
 }
 
-void ZipProcedures::UnZipFile(const QString &ArchivePath, const StagedCheck &check)
+bool ZipProcedures::UnZipFile(const QString &ArchivePath, const StagedCheck &check)
 {
     std::optional<EngineError> failure;
-    QTemporaryDir work(programPath(".restore-XXXXXX"));
-    StagedFiles staged(work.filePath("new"), work.filePath("old"), programFolder());
+    QTemporaryDir work(programPath(QString(RestoreStagingPrefix) + "XXXXXX"));
+    StagedFiles staged(work.path(), programFolder());
     try {
         closeDatabaseAndWindows();
         if (!work.isValid())
             throw EngineError(PathFileAccessError, "Path/File access error: " + work.errorString());
-        unzipStaged(ArchivePath, work.filePath("new"), check);
+        unzipStaged(ArchivePath, staged.newFolder(), check);
         staged.place();
+        // The restore stands from here: the new database opened whole in the
+        // staging folder, and opening it now may leave the engine's journal
+        // of the new file beside it, which must never meet the old one.
+        staged.keep();
     } catch (const EngineError &e) {
         failure = e;
     }
+    bool opened = true;
     try {
         DB = Database::open(DBPath, MainDatabaseKind);
     } catch (const EngineError &e) {
-        staged.undo();
+        opened = false;
         if (!failure)
-            failure = EngineError(e.number(), "The restored database could not be opened: " + e.text());
-        try {
-            DB = Database::open(DBPath, MainDatabaseKind);
-        } catch (const EngineError &) {
-            // The database as it was is back in place; the next start opens it.
-        }
+            MsgBox(m_window, errorText(e, "UnZipFile() in modSubs"));
     }
     QCoreApplication::processEvents();
     if (failure)
         throw *failure;
-    staged.keep();
+    return opened;
 }
 
 bool ZipProcedures::UnZipFile2(const QString &ArchivePath)

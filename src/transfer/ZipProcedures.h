@@ -25,8 +25,10 @@ public:
     // of them or, on any failure, none. The entries are unpacked into a
     // staging folder in the program folder, checked, and only then moved into
     // place; a failure puts every file back as it was and is thrown as
-    // EngineError once the database is open again.
-    void UnZipFile(const QString &ArchivePath, const StagedCheck &check = {});
+    // EngineError once the database is open again. Gives whether the database
+    // is open again: a restored database that cannot be opened is told in a
+    // message of its own.
+    bool UnZipFile(const QString &ArchivePath, const StagedCheck &check = {});
     // Unpacks every entry into the help folder; touches neither the database
     // nor the windows. False when it failed, after its message.
     bool UnZipFile2(const QString &ArchivePath);

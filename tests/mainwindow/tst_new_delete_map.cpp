@@ -10,6 +10,9 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
+#include <QMap>
+#include <QTemporaryDir>
 #include <QFile>
 #include <QFileSystemModel>
 #include <QPushButton>
@@ -24,6 +27,18 @@ void newMap(frmMain *w)
 void deleteMap(frmMain *w)
 {
     w->findChild<QAction *>("mnuDeleteMap")->trigger();
+}
+
+// Every file below a folder, hidden ones included, byte for byte.
+QMap<QString, QByteArray> filesBelow(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files[QDir(folder).relativeFilePath(path)] = contents(path);
+    }
+    return files;
 }
 
 QStringList mapPictures(const MainWindowFixture &f)
@@ -278,6 +293,80 @@ private slots:
         QCOMPARE(w->mapChooser()->currentText(), QString("Home"));
         QVERIFY(w->label(0)->isVisible());
         QCOMPARE(mapPictures(f).size(), 1);
+    }
+
+    // A picture name in the records that leaves the maps folder is shown,
+    // read and deleted nowhere: the map is shown with a message, and Delete
+    // Map deletes its rows and no file.
+    void aPictureNameOutsideTheMapsFolderTouchesNoFile_data()
+    {
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<bool>("deleted");
+        for (const bool deleted : {false, true}) {
+            const char *step = deleted ? "deleted" : "shown";
+            QTest::newRow(qPrintable(QString("a picture in the program folder, ") + step)) << "../Map9.jpg" << deleted;
+            QTest::newRow(qPrintable(QString("a picture two folders up, ") + step)) << "../../../victim.jpg" << deleted;
+        }
+    }
+
+    void aPictureNameOutsideTheMapsFolderTouchesNoFile()
+    {
+        QFETCH(QString, picture);
+        QFETCH(bool, deleted);
+        QTemporaryDir surroundings;
+        QDir().mkpath(surroundings.filePath("a/b"));
+        MainWindowFixture f(surroundings.filePath("a/b"));
+        f.addMap("Home");
+        const qint64 map = f.addMap("Outside");
+        DB.execute("UPDATE tblMap SET [Image] = ? WHERE [Index] = ?", {picture, map});
+        f.makePicture("maps/" + picture, 900, 700);
+        QVERIFY(QFile::exists(f.file("maps/" + picture)));
+        const QMap<QString, QByteArray> before = filesBelow(surroundings.path());
+        frmMain *w = f.open();
+        QCOMPARE(w->mapChooser()->currentText(), QString("Home"));
+
+        ModalBoxes boxes;
+        boxes.press(QMessageBox::Ok);
+        f.chooseMap(1);
+        QVERIFY(boxes.allAnswered());
+        const QString refused = "Bad file name or number: the map picture \"" + picture + "\" is not a plain file name [52] in ";
+        QCOMPARE(boxes.texts(), QStringList{refused + "frmMain.ChangeMap()."});
+        QVERIFY(!w->picture()->isVisible());
+        if (deleted) {
+            boxes.press(QMessageBox::Yes).press(QMessageBox::Yes).press(QMessageBox::Ok);
+            deleteMap(w);
+            QVERIFY(boxes.allAnswered());
+            QCOMPARE(boxes.texts().mid(1), (QStringList{"Do you want to delete map: Outside?",
+                                                        "Are you sure? This is not reversible.",
+                                                        refused + "mnuDeleteMap_Click()."}));
+            QCOMPARE(DB.query("SELECT * FROM tblMap WHERE [Index] = ?", {map}).size(), 0);
+            QCOMPARE(w->mapChooser()->count(), 1);
+        }
+        QCOMPARE(filesBelow(surroundings.path()).keys(), before.keys());
+        for (const QString &file : before.keys())
+            if (!file.endsWith("selworth.kx2"))
+                QCOMPARE(contents(surroundings.filePath(file)), before[file]);
+    }
+
+    // The picture's name ends with the last four characters of the chosen
+    // file's: of a shorter name they hold a folder separator.
+    void aChosenFileOfAShortNameIsRefusedWithAMessage()
+    {
+        MainWindowFixture f;
+        const QString photo = f.makePicture("photos/ab", 600, 200);
+        QDir().mkpath(f.file("maps/Map1s"));
+        const QMap<QString, QByteArray> before = filesBelow(f.path());
+        frmMain *w = f.open();
+        ModalBoxes boxes;
+        boxes.press(QMessageBox::No).chooseFile(photo).press(QMessageBox::Ok);
+        newMap(w);
+        QVERIFY(boxes.allAnswered());
+        QCOMPARE(boxes.texts().mid(1), (QStringList{"Choose picture to use as a map",
+                                                    "Bad file name or number: the map picture \"Map1s/ab\" is not a "
+                                                    "plain file name [52] in mnuNewMap_Click()."}));
+        QCOMPARE(DB.query("SELECT * FROM tblMap").size(), 0);
+        QCOMPARE(filesBelow(f.path()).keys(), before.keys());
+        QCOMPARE(w->mapChooser()->count(), 0);
     }
 
     void deleteMapWithNoMapChosenAsksNothing()

@@ -10,13 +10,31 @@
 #include "startup/Globals.h"
 #include "startup/SettingsStore.h"
 #include "startup/StartProcedure.h"
+#include "startup/frmSplash.h"
+
+#include "platform/ProgramFolder.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QLockFile>
+#include <QMap>
 #include <QTest>
 
 namespace {
 const QString VersionKey = QStringLiteral("Software\\Aldermoor\\Version\\Selworth");
+
+// Every file below a folder, hidden ones included, byte for byte.
+QMap<QString, QByteArray> filesBelow(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files[QDir(folder).relativeFilePath(path)] = contents(path);
+    }
+    return files;
+}
 }
 
 class StartProcedure : public QObject
@@ -133,6 +151,56 @@ private slots:
         QVERIFY(frmMain::instance()->isVisible());
         QCOMPARE(frmMain::instance()->windowTitle(), "Verdanta v" + AppVersion);
         QVERIFY(!visibleWindow("frmSplash"));
+    }
+
+    // What a restore or a transfer killed midway left is cleared by the next
+    // start, unless a copy of the program runs and may be in the middle of it.
+    void theStartClearsWhatAKilledRestoreOrTransferLeft_data()
+    {
+        QTest::addColumn<bool>("copyRunning");
+        QTest::newRow("no copy running") << false;
+        QTest::newRow("a copy running") << true;
+    }
+
+    void theStartClearsWhatAKilledRestoreOrTransferLeft()
+    {
+        QFETCH(bool, copyRunning);
+        TestFolder folder;
+        SaveDBSetting("Setting", "AgreementAccepted", "True");
+        // Killed while a restore placed its files: the database replaced, a
+        // second name of the old one aside, a new picture placed.
+        const QString staging = folder.file(".restore-Kd93fQ");
+        write(staging + "/old/selworth.kx2", contents(folder.databasePath()));
+        DB.execute("INSERT INTO tblMap (MapName, [Image]) VALUES ('Restored', 'Map7.jpg')");
+        DB.close();
+        write(folder.file("maps/Map7.jpg"), "restored picture");
+        write(staging + "/new/maps/Map8.jpg", "picture not yet placed");
+        write(staging + "/journal", "R selworth.kx2\nA maps/Map7.jpg\nA maps/Map8.jpg\n");
+        // Parts of files being fetched or unpacked.
+        for (const QString &part : {".farm0001.zip.part", "windows/temp/.update.exe.part",
+                                    "windows/temp/.selworth_help.zip.part", "help/.add.swf.part"})
+            write(folder.file(part), "part of a file");
+        // The start itself writes to the database in place.
+        QMap<QString, QByteArray> before = filesBelow(folder.path());
+        before.remove("selworth.kx2");
+        QLockFile running(singleCopyLockPath());
+        if (copyRunning)
+            QVERIFY(running.tryLock(0));
+
+        ModalBoxes boxes;
+        QCOMPARE(Main(loadMainWindow), !copyRunning);
+        QCOMPARE(boxes.texts(), QStringList());
+        QMap<QString, QByteArray> after = filesBelow(folder.path());
+        after.remove("selworth.kx2");
+        if (copyRunning) {
+            // The copy that ends silently leaves its splash to the end of its process.
+            frmSplash::closeStartSplash();
+            QCOMPARE(after, before);
+            return;
+        }
+        QCOMPARE(DB.query("SELECT * FROM tblMap").size(), 0);
+        QCOMPARE(after.keys(), QStringList{"verdanta.ini"});
+        QVERIFY(QDir(folder.path()).entryList({".restore-*"}, QDir::Dirs | QDir::Hidden).isEmpty());
     }
 
     void versionIsJoinedWithFullStops()

@@ -1,3 +1,4 @@
+#include "FileSteps.h"
 #include "FtpServer.h"
 #include "MainWindowFixture.h"
 #include "ModalBoxes.h"
@@ -19,6 +20,8 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QMenuBar>
+#include <QProcess>
+#include <QSet>
 #include <QFile>
 #include <QImage>
 #include <QMap>
@@ -28,6 +31,7 @@
 
 #include <csignal>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -85,6 +89,102 @@ bool paintNoise(const TestFolder &f, qint64 map)
         random.fillRange(reinterpret_cast<quint32 *>(noise.scanLine(y)), noise.width());
     const QString picture = DB.first("SELECT [Image] FROM tblMap WHERE [Index] = ?", {map}).value(0).toString();
     return noise.save(f.file("maps/" + picture), "JPG", 100);
+}
+
+QString madeFolder(const QString &path)
+{
+    QDir().mkpath(path);
+    return path;
+}
+
+// Every file below a folder, hidden ones included, byte for byte.
+QMap<QString, QByteArray> filesBelow(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files[QDir(folder).relativeFilePath(path)] = contents(path);
+    }
+    return files;
+}
+
+// Copies a folder with everything in it, hidden files included.
+void copyFolder(const QString &from, const QString &to)
+{
+    QDir().mkpath(to);
+    QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString copy = to + "/" + QDir(from).relativeFilePath(path);
+        if (it.fileInfo().isDir())
+            QDir().mkpath(copy);
+        else
+            QFile::copy(path, copy);
+    }
+}
+
+// A start of the built program on a program folder, with settings and a
+// temp folder of its own beside it.
+class Start
+{
+public:
+    explicit Start(const QString &surroundings) : m_surroundings(surroundings)
+    {
+        QDir(surroundings).mkpath("tmp");
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("VERDANTA_PROGRAM_FOLDER", surroundings + "/program");
+        env.insert("XDG_CONFIG_HOME", surroundings + "/user");
+        env.insert("XDG_CONFIG_DIRS", surroundings + "/machine");
+        env.insert("TMPDIR", surroundings + "/tmp");
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        m_process.setProcessEnvironment(env);
+        m_process.setProgram(VERDANTA_EXECUTABLE);
+        m_process.start();
+    }
+    ~Start()
+    {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+    // The main window is up: the copy holds its lock.
+    bool running() const
+    {
+        return m_process.state() == QProcess::Running
+               && !QDir(m_surroundings + "/tmp").entryList({"*.lock"}, QDir::Files | QDir::Hidden).isEmpty();
+    }
+    bool ended() const { return m_process.state() == QProcess::NotRunning; }
+    void end() { ::kill(pid_t(m_process.processId()), SIGTERM); }
+    bool endedCleanly()
+    {
+        m_process.waitForFinished(30000);
+        return m_process.state() == QProcess::NotRunning && m_process.exitStatus() == QProcess::NormalExit
+               && m_process.exitCode() == 0;
+    }
+
+private:
+    QString m_surroundings;
+    QProcess m_process;
+};
+
+// What is left of a restore or a transfer, anywhere below a folder.
+QStringList leftovers(const QString &folder)
+{
+    QStringList found;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString name = QFileInfo(it.next()).fileName();
+        if (name.startsWith(".restore-") || name.endsWith(".part"))
+            found << QDir(folder).relativeFilePath(it.filePath());
+    }
+    return found;
+}
+
+QMap<QString, QByteArray> picturesOf(const QMap<QString, QByteArray> &files)
+{
+    QMap<QString, QByteArray> pictures = files;
+    pictures.remove("selworth.kx2");
+    return pictures;
 }
 
 void run(frmMain *w, const char *item)
@@ -286,6 +386,9 @@ private slots:
         QTest::newRow("truncated") << "truncated";
         QTest::newRow("entry climbing out") << "../x";
         QTest::newRow("database that is no database") << "not a database";
+        QTest::newRow("database of one unrelated table") << "unrelated table";
+        QTest::newRow("database without tables") << "no tables";
+        QTest::newRow("database lacking a field") << "lacking a field";
     }
 
     void badArchivesAreRefused()
@@ -309,21 +412,86 @@ private slots:
             write(work.path() + "/in/sub/selworth.kx2", files["selworth.kx2"]);
             ZipArchive::zip(path, work.path() + "/in/sub", {"selworth.kx2", "../x"});
             archive = contents(path);
-        } else {
+        } else if (kind == "not a database") {
             archive = contents(archiveOf(work.path(), {{"selworth.kx2", QByteArray(8192, 'x')}}));
+        } else {
+            // Databases that carry the program's mark but not its tables.
+            const QString ours = "PRAGMA application_id = 1450337390;\n";
+            QString script = ours + "CREATE TABLE Contacts (Name TEXT);";
+            if (kind == "no tables")
+                script = ours;
+            if (kind == "lacking a field")
+                script = QString::fromUtf8(contents(VERDANTA_SCHEMA)).replace(",\n  [Image] TEXT NOT NULL COLLATE NOCASE", "");
+            QVERIFY(!script.contains("[Image] TEXT"));
+            Database::createFromScript(work.path() + "/made.kx2", script);
+            archive = contents(archiveOf(work.path(), {{"selworth.kx2", contents(work.path() + "/made.kx2")}}));
         }
         write(server.file("herds/backup/" + Archive), archive);
         frmMain *w = f.open();
         const QMap<QString, QByteArray> before = farmFiles(f);
+        const QStringList entries = folderEntries(f);
         ModalBoxes boxes;
         boxes.press(QMessageBox::Ok);
         run(w, "mnuRestore");
         QCOMPARE(boxes.texts().size(), 1);
         QVERIFY2(boxes.texts().last().contains("Nothing was restored."), qPrintable(boxes.texts().last()));
+        QVERIFY(!boxes.texts().last().contains("Complete"));
         QCOMPARE(farmFiles(f), before);
+        QCOMPARE(folderEntries(f), entries);
         QVERIFY(!QFile::exists(f.file(Archive)));
         QVERIFY(!QFile::exists(QFileInfo(f.path()).absolutePath() + "/x"));
         QCOMPARE(DB.query("SELECT * FROM tblMap").size(), 1);
+    }
+
+    // The installation identifier and the map pictures' names become paths
+    // only as plain file names: nothing outside its folder is read, written,
+    // deleted or sent.
+    void namesThatAreNoPlainFileNamesTouchNoFile_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("installationId");
+        QTest::addColumn<QString>("picture");
+        for (const char *item : {"mnuBackup", "mnuRestore"}) {
+            for (const char *id : {"../../victim", "maps/victim", "..", ""})
+                QTest::newRow(qPrintable(QString("%1, identifier \"%2\"").arg(item, id))) << item << id << "";
+        }
+        QTest::newRow("mnuBackup, the configuration as a picture") << "mnuBackup" << "farm0001" << "../verdanta.ini";
+        QTest::newRow("mnuBackup, a picture two folders up") << "mnuBackup" << "farm0001" << "../../victim.zip";
+    }
+
+    void namesThatAreNoPlainFileNamesTouchNoFile()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, installationId);
+        QFETCH(QString, picture);
+        FtpServer server;
+        QTemporaryDir surroundings;
+        MainWindowFixture f(madeFolder(surroundings.filePath("a/b")));
+        f.addMap("North");
+        pointAt(f, server);
+        SaveScrambledSetting("InstallationID", installationId);
+        QTemporaryDir work;
+        write(server.file("herds/backup/" + Archive), contents(archiveOf(work.path(), farmFiles(f))));
+        for (const QString &victim : {surroundings.filePath("a/victim.zip"), f.file("maps/victim.zip"), f.file("...zip"),
+                                      f.file(".zip")})
+            write(victim, "a neighbour's file");
+        frmMain *w = f.open();
+        if (!picture.isEmpty())
+            DB.execute("UPDATE tblMap SET [Image] = ?", {picture});
+        const QMap<QString, QByteArray> before = filesBelow(surroundings.path());
+        const QStringList onServer = serverFiles(server);
+
+        ModalBoxes boxes;
+        boxes.press(QMessageBox::Ok);
+        run(w, qPrintable(item));
+        QCOMPARE(boxes.texts().size(), 1);
+        QVERIFY2(boxes.texts().last().contains("Bad file name or number") && boxes.texts().last().contains("52")
+                     && boxes.texts().last().endsWith(item + "_Click()."),
+                 qPrintable(boxes.texts().last()));
+        QCOMPARE(filesBelow(surroundings.path()), before);
+        QCOMPARE(serverFiles(server), onServer);
+        QCOMPARE(DB.query("SELECT * FROM tblMap").size(), 1);
+        QVERIFY(!w->findChild<QWidget *>("ProgressBar1")->isVisible());
     }
 
     void onlyTheDatabaseAndMapPicturesAreRestored_data()
@@ -428,6 +596,94 @@ private slots:
         QCOMPARE(folderEntries(f), entries);
         QCOMPARE(DB.query("SELECT * FROM tblMap").size(), 2);
         QVERIFY(!w->findChild<QWidget *>("ProgressBar1")->isVisible());
+    }
+
+    // The folder as a kill would leave it at each step of a restore that
+    // changes it, from the fetched archive to the last removal: the next
+    // start opens the database with the farmer's records old or new, the
+    // pictures with them, and leaves no staging folder and no part of a file.
+    void aKillAtAnyStepOfARestoreLeavesTheOldOrTheNew()
+    {
+        FtpServer server;
+        MainWindowFixture f;
+        SaveDBSetting("Setting", "AgreementAccepted", "True");
+        f.addMap("North");
+        const qint64 south = f.addMap("South");
+        pointAt(f, server);
+        const QMap<QString, QByteArray> restored = farmFiles(f);
+        QTemporaryDir work;
+        write(server.file("herds/backup/" + Archive), contents(archiveOf(work.path(), restored)));
+        const QString southPicture = DB.first("SELECT [Image] FROM tblMap WHERE [Index] = ?", {south}).value(0).toString();
+        DB.execute("DELETE FROM tblMap WHERE [Index] = ?", {south});
+        QFile::remove(f.file("maps/" + southPicture));
+        f.makePicture("maps/" + restored.keys().at(0).mid(5), 30, 30);
+        frmMain *w = f.open();
+        const QMap<QString, QByteArray> old = farmFiles(f);
+        QVERIFY(picturesOf(old) != picturesOf(restored));
+
+        QTemporaryDir kills;
+        QStringList steps;
+        ModalBoxes boxes;
+        boxes.press(QMessageBox::Ok);
+        {
+            const FileSteps watch(f.path(), [&](const char *operation, const QString &path) {
+                steps << QString(operation) + " " + QDir(f.path()).relativeFilePath(path);
+                copyFolder(f.path(), kills.filePath(QString::number(steps.size()) + "/program"));
+            });
+            run(w, "mnuRestore");
+        }
+        QCOMPARE(boxes.texts(), QStringList{"Remote Restore Complete!"});
+        QCOMPARE(farmFiles(f), restored);
+        const auto placed = std::find_if(steps.cbegin(), steps.cend(),
+                                         [](const QString &step) { return step.startsWith("rename .restore-"); });
+        QVERIFY2(placed != steps.cend(), qPrintable(steps.join('\n')));
+
+        std::vector<std::unique_ptr<Start>> starts;
+        for (int k = 1; k <= steps.size(); ++k)
+            starts.push_back(std::make_unique<Start>(kills.filePath(QString::number(k))));
+        for (auto &start : starts) {
+            QTRY_VERIFY_WITH_TIMEOUT(start->running() || start->ended(), 60000);
+            start->end();
+        }
+        QStringList wrong;
+        int olds = 0, news = 0;
+        for (int k = 1; k <= steps.size(); ++k) {
+            const QString killed = QString::number(k) + " (before " + steps[k - 1] + "): ";
+            const QString surroundings = kills.filePath(QString::number(k));
+            const QString program = surroundings + "/program";
+            if (!starts[size_t(k - 1)]->endedCleanly())
+                wrong << killed + "the start did not end cleanly";
+            if (!leftovers(program).isEmpty())
+                wrong << killed + "left " + leftovers(program).join(", ");
+            if (QDir(surroundings).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                != QStringList({"machine", "program", "tmp", "user"})
+                && QDir(surroundings).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                       != QStringList({"program", "tmp", "user"}))
+                wrong << killed + "wrote beside the program folder";
+            QStringList maps;
+            try {
+                const Database db = Database::open(program + "/selworth.kx2", MainDatabaseKind);
+                for (const Row &row : db.query("SELECT MapName FROM tblMap ORDER BY MapName"))
+                    maps << row.value(0).toString();
+                if (db.first("PRAGMA integrity_check").value(0).toString() != "ok")
+                    wrong << killed + "the database is damaged";
+            } catch (const EngineError &e) {
+                wrong << killed + "the database does not open: " + e.text();
+            }
+            QMap<QString, QByteArray> pictures;
+            for (const QString &name : QDir(program + "/maps").entryList(QDir::Files | QDir::Hidden))
+                pictures["maps/" + name] = contents(program + "/maps/" + name);
+            const bool isOld = maps == QStringList{"North"} && pictures == picturesOf(old);
+            const bool isNew = maps == QStringList({"North", "South"}) && pictures == picturesOf(restored);
+            olds += isOld ? 1 : 0;
+            news += isNew ? 1 : 0;
+            if (!isOld && !isNew)
+                wrong << killed + "maps " + maps.join(", ") + " with pictures " + pictures.keys().join(", ")
+                             + " are neither the old nor the new";
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join('\n')));
+        // Killed before the first file was placed the restore is undone; once it stands, it stays.
+        QVERIFY(olds > 0 && news > 0);
     }
 
     void theMapChooserListsTheRestoredMaps()
