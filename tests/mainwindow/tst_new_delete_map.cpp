@@ -29,18 +29,6 @@ void deleteMap(frmMain *w)
     w->findChild<QAction *>("mnuDeleteMap")->trigger();
 }
 
-// Every file below a folder, hidden ones included, byte for byte.
-QMap<QString, QByteArray> filesBelow(const QString &folder)
-{
-    QMap<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        files[QDir(folder).relativeFilePath(path)] = contents(path);
-    }
-    return files;
-}
-
 QStringList mapPictures(const MainWindowFixture &f)
 {
     return QDir(f.file("maps")).entryList(QDir::Files, QDir::Name);

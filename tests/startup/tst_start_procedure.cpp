@@ -23,18 +23,6 @@
 
 namespace {
 const QString VersionKey = QStringLiteral("Software\\Aldermoor\\Version\\Selworth");
-
-// Every file below a folder, hidden ones included, byte for byte.
-QMap<QString, QByteArray> filesBelow(const QString &folder)
-{
-    QMap<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        files[QDir(folder).relativeFilePath(path)] = contents(path);
-    }
-    return files;
-}
 }
 
 class StartProcedure : public QObject

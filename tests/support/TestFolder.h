@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -28,6 +29,8 @@ private:
 
 // A file's bytes; empty when it cannot be read.
 QByteArray contents(const QString &path);
+// Every file below a folder, hidden ones included, byte for byte, by its path relative to the folder.
+QMap<QString, QByteArray> filesBelow(const QString &folder);
 // Writes the bytes into a file, making its folder when missing.
 void write(const QString &path, const QByteArray &data);
 

@@ -97,18 +97,6 @@ QString madeFolder(const QString &path)
     return path;
 }
 
-// Every file below a folder, hidden ones included, byte for byte.
-QMap<QString, QByteArray> filesBelow(const QString &folder)
-{
-    QMap<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        files[QDir(folder).relativeFilePath(path)] = contents(path);
-    }
-    return files;
-}
-
 // Copies a folder with everything in it, hidden files included.
 void copyFolder(const QString &from, const QString &to)
 {
