@@ -73,23 +73,43 @@ void openHerdRecords()
     step(10111, [] { HerdDB = Database::open(HerdDBPath, {.tables = {"Calves", "Cows", "Bulls"}, .readOnly = true}); });
 }
 
+// Every part of a file being fetched or unpacked, by its folder.
+QStringList transferParts()
+{
+    QStringList parts;
+    for (const QString &folder : {programFolder(), programPath("help"), WindowsDir + "temp"}) {
+        const QDir dir(folder);
+        for (const QString &part : dir.entryList({".*.part"}, QDir::Files | QDir::Hidden))
+            parts << dir.filePath(part);
+    }
+    return parts;
+}
+
+bool restoreInterrupted()
+{
+    return !QDir(programFolder())
+                .entryList({QString(RestoreStagingPrefix) + "*"}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)
+                .isEmpty();
+}
+
 // What a copy of the program killed in the middle of a restore or a transfer
 // left behind: the restore is undone and its staging folder removed, and so
 // is every part of a file being fetched or unpacked. A copy that is running
 // may be in the middle of one, so nothing is touched while a copy holds the
-// program's lock.
+// program's lock; the lock is asked for only when there is something to
+// clear, since taking it writes to the disk at every start.
 void clearInterruptedTransfers()
 {
+    const QStringList parts = transferParts();
+    if (parts.isEmpty() && !restoreInterrupted())
+        return;
     QLockFile running(singleCopyLockPath());
     running.setStaleLockTime(0);
     if (!running.tryLock(0))
         return;
     StagedFiles::undoInterrupted(programFolder(), QString(RestoreStagingPrefix) + "*");
-    for (const QString &folder : {programFolder(), programPath("help"), WindowsDir + "temp"}) {
-        const QDir parts(folder);
-        for (const QString &part : parts.entryList({".*.part"}, QDir::Files | QDir::Hidden))
-            QFile::remove(parts.filePath(part));
-    }
+    for (const QString &part : parts)
+        QFile::remove(part);
 }
 
 bool agreementAccepted()
