@@ -43,6 +43,14 @@ bool pasteByMenu(QComboBox *list)
     return offered;
 }
 
+// Two objects, Trough and Gate, for the activities window's list.
+void addObjects(qint64 pasture)
+{
+    for (const char *name : {"Trough", "Gate"})
+        DB.insert("tblObject", {"PastureIndex", "ObjectType", "Name", "Location", "DateIn"},
+                  {pasture, "Water", name, "corner", "2026-01-01 00:00:00"});
+}
+
 } // namespace
 
 class PickOnlyLists : public QObject
@@ -70,9 +78,7 @@ private slots:
         QFETCH(QString, picked);
         QFETCH(QString, pasted);
         TwoPastures p;
-        for (const char *name : {"Trough", "Gate"})
-            DB.insert("tblObject", {"PastureIndex", "ObjectType", "Name", "Location", "DateIn"},
-                      {p.north, "Water", name, "corner", "2026-01-01 00:00:00"});
+        addObjects(p.north);
         p.f.press(action);
         p.click(0);
         auto *box = p.window(window)->findChild<QComboBox *>(list);
@@ -151,9 +157,7 @@ private slots:
         QFETCH(QString, success);
         QFETCH(QString, stored);
         TwoPastures p;
-        for (const char *name : {"Trough", "Gate"})
-            DB.insert("tblObject", {"PastureIndex", "ObjectType", "Name", "Location", "DateIn"},
-                      {p.north, "Water", name, "corner", "2026-01-01 00:00:00"});
+        addObjects(p.north);
         p.f.press(action);
         p.click(0);
         ToolWindow *w = p.window(window);
