@@ -4,15 +4,42 @@
 #include <QFileInfo>
 #include <QImageReader>
 
+#include <algorithm>
+#include <unistd.h>
+
+namespace {
+
+// A map is held decoded, four bytes a pixel. The ceiling lies far above any
+// aerial photograph a farmer shows (12000 x 12000 takes 550 MB) and is cut
+// to a quarter of the machine's memory, so that a picture whose header claims
+// more than that is refused before any of it is decoded.
+constexpr qint64 CeilingBytes = qint64(1) << 30;
+constexpr qint64 BytesPerPixel = 4;
+
+qint64 decodedLimitBytes()
+{
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0)
+        return CeilingBytes;
+    return std::min(CeilingBytes, qint64(pages) * pageSize / 4);
+}
+
+} // namespace
+
 QImage LoadPicture(const QString &path)
 {
     if (!QFileInfo(path).isFile())
         throw EngineError(ErrorNumber::FileNotFound, "File not found");
-    // Aerial photographs run far beyond the reader's default ceiling; any
-    // picture the machine can hold is a map.
-    QImageReader::setAllocationLimit(0);
+    const qint64 limit = decodedLimitBytes();
+    // The reader's own ceiling guards the decoders that learn the size only
+    // while they read.
+    QImageReader::setAllocationLimit(int(limit >> 20));
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
+    const QSize claimed = reader.size();
+    if (claimed.isValid() && qint64(claimed.width()) * claimed.height() * BytesPerPixel > limit)
+        throw EngineError(ErrorNumber::InvalidPicture, "Invalid picture");
     const QImage image = reader.read();
     if (image.isNull())
         throw EngineError(ErrorNumber::InvalidPicture, "Invalid picture");
