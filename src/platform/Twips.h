@@ -15,5 +15,6 @@ inline int fromPx(int px) { return px * PerPixel; }
 inline QSize toPx(QSize twips) { return {toPx(twips.width()), toPx(twips.height())}; }
 inline QRect toPx(QRect twips) { return {toPx(twips.x()), toPx(twips.y()), toPx(twips.width()), toPx(twips.height())}; }
 inline QSize fromPx(QSize px) { return px * PerPixel; }
+inline QRect fromPx(QRect px) { return {fromPx(px.x()), fromPx(px.y()), fromPx(px.width()), fromPx(px.height())}; }
 
 }

@@ -77,6 +77,12 @@ void centreOnScreen(QWidget *window)
     window->move(frame.topLeft());
 }
 
+QRect availableScreenTwips(const QWidget *window)
+{
+    const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    return Twips::fromPx(screen->availableVirtualGeometry());
+}
+
 bool isNormalState(const QWidget *window)
 {
     return !(window->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QSize>
 
 class QWidget;
@@ -12,4 +13,6 @@ void setOuterPosTwips(QWidget *window, int left, int top);
 // Places a child control at twips within its parent.
 void setGeometryTwips(QWidget *control, int left, int top, int width, int height);
 void centreOnScreen(QWidget *window);
+// The part of the screens that windows may take, in twips.
+QRect availableScreenTwips(const QWidget *window);
 bool isNormalState(const QWidget *window);

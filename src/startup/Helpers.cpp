@@ -12,6 +12,8 @@
 #include <QHash>
 #include <QWidget>
 
+#include <algorithm>
+
 QVariant NullToBlank(const QVariant &value)
 {
     return value.isNull() ? QVariant(QString()) : value;
@@ -97,9 +99,12 @@ const QHash<QString, WindowPlace> &windowPlaces()
     return places;
 }
 
+// A value that reads as no whole number stands for the default.
 int placeValue(const QString &window, const char *key, int defaultValue)
 {
-    return GetSetting(appTitle(), "Setting", window + key, QString::number(defaultValue)).toInt();
+    bool number = false;
+    const int value = GetSetting(appTitle(), "Setting", window + key, QString::number(defaultValue)).toInt(&number);
+    return number ? value : defaultValue;
 }
 
 void savePlaceValue(const QString &window, const char *key, int value)
@@ -109,18 +114,32 @@ void savePlaceValue(const QString &window, const char *key, int value)
 
 } // namespace
 
+// A place kept from another screen, or written by hand, may not fit this
+// screen: a size of nothing is the default, a size the screen cannot hold is
+// cut to it, and the window is moved onto it.
 void RestoreWindowPlace(QWidget *window)
 {
     const QString name = window->objectName();
     const auto place = windowPlaces().constFind(name);
     if (place == windowPlaces().constEnd())
         return;
-    if (place->keepsSize)
-        setOuterSizeTwips(window, {placeValue(name, "Width", place->width), placeValue(name, "Height", place->height)});
-    if (place->keepsPosition)
-        setOuterPosTwips(window, placeValue(name, "Left", place->left), placeValue(name, "Top", place->top));
-    else
+    const QRect screen = availableScreenTwips(window);
+    QSize outer = Twips::fromPx(window->frameGeometry().size());
+    if (place->keepsSize) {
+        outer = {placeValue(name, "Width", place->width), placeValue(name, "Height", place->height)};
+        if (outer.width() <= 0 || outer.height() <= 0)
+            outer = {place->width, place->height};
+        outer = outer.boundedTo(screen.size());
+        setOuterSizeTwips(window, outer);
+    }
+    if (!place->keepsPosition) {
         centreOnScreen(window);
+        return;
+    }
+    outer = outer.boundedTo(screen.size());
+    const int left = std::clamp(placeValue(name, "Left", place->left), screen.left(), screen.left() + screen.width() - outer.width());
+    const int top = std::clamp(placeValue(name, "Top", place->top), screen.top(), screen.top() + screen.height() - outer.height());
+    setOuterPosTwips(window, left, top);
 }
 
 void SaveWindowPlace(QWidget *window)
