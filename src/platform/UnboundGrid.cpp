@@ -60,9 +60,8 @@ void UnboundGrid::dropPending()
     emit pendingDropped();
 }
 
-void UnboundGrid::addItem(const QString &tabSeparated)
+void UnboundGrid::addItem(const QStringList &cells)
 {
-    const QStringList cells = tabSeparated.split('\t');
     QList<QStandardItem *> items;
     for (int i = 0; i < m_columns.size(); ++i) {
         auto *item = new QStandardItem(cells.value(i));

@@ -6,7 +6,8 @@
 class QStandardItemModel;
 
 // A grid bound to nothing (SSDBGrid in unbound mode): the program fills it
-// row by row from tab-separated text and walks it row by row. The farmer
+// row by row from the rows' values and walks it row by row. A value is shown
+// as it is, tabs in a name included. The farmer
 // types only in the editable columns; an edited row is committed when he
 // leaves it or when the program asks, and the commit may be cancelled.
 class UnboundGrid : public QTableView
@@ -23,8 +24,8 @@ public:
     UnboundGrid(const QList<Column> &columns, QWidget *parent);
 
     void removeAll();
-    // One row from its cells separated by tab characters.
-    void addItem(const QString &tabSeparated);
+    // One row from its cells' values, in the order of the columns.
+    void addItem(const QStringList &cells);
     int rows() const;
 
     // The current row: the walk starts at the first row; moving on from the

@@ -99,7 +99,7 @@ void LoadOpenCounts(UnboundGrid *grid, qint64 pasture, const QDateTime &moment, 
         if (withMove)
             cells << "0";
         cells << row.value("AnimalTypeIndex").toString();
-        grid->addItem(cells.join('\t'));
+        grid->addItem(cells);
         QCoreApplication::processEvents();
     }
 }

@@ -153,8 +153,7 @@ void frmSummary::showCurrentAnimals(qint64 pasture, const QDateTime &now)
 {
     SSGrid->removeAll();
     for (const AnimalCount &animals : currentAnimals(DB, pasture, now)) {
-        SSGrid->addItem(animals.name + '\t' + QString::number(animals.count) + '\t'
-                        + QString::number(animals.typeKey));
+        SSGrid->addItem({animals.name, QString::number(animals.count), QString::number(animals.typeKey)});
         QCoreApplication::processEvents();
     }
 }
