@@ -18,16 +18,17 @@ namespace {
 
 constexpr int PauseMs = 500;
 
-// Dates stand in the grid as the farmer types them and in the records as
-// dates. A time of day typed after the date is kept, and shown so that the
-// row saved again keeps it too.
+// Dates stand in the grid in the locale's own order, as the farmer types
+// them, and in the records as dates. A time of day typed after the date is
+// kept, and shown so that the row saved again keeps it too.
 QString shownDate(const QVariant &stored)
 {
     const QDateTime moment = QDateTime::fromString(stored.toString(), "yyyy-MM-dd HH:mm:ss");
     const QTime time = moment.time();
+    const QString date = NumericDateForm();
     if (time == QTime(0, 0))
-        return moment.toString("MM/dd/yyyy");
-    return moment.toString(time.second() == 0 ? "MM/dd/yyyy h:mm AP" : "MM/dd/yyyy h:mm:ss AP");
+        return moment.toString(date);
+    return moment.toString(date + (time.second() == 0 ? " h:mm AP" : " h:mm:ss AP"));
 }
 
 QString storedDate(const QString &typed)

@@ -4,7 +4,7 @@
 #include "platform/NumberText.h"
 #include "platform/Pointer.h"
 #include "platform/ProgramFolder.h"
-#include "startup/DateText.h"
+#include "reports/ReportDates.h"
 #include "startup/Globals.h"
 #include "startup/SettingsStore.h"
 
@@ -80,8 +80,8 @@ struct Bounds
 
 Bounds boundsOf(const ReportRange &range)
 {
-    const QDate start = DateValue(range.startDate);
-    const QDate end = DateValue(range.endDate);
+    const QDate start = shortDateValue(range.startDate);
+    const QDate end = shortDateValue(range.endDate);
     return {toDbDateTime(start.startOfDay()), toDbDateTime(QDateTime(end, QTime(23, 59, 59))),
             toDbDateTime(end.startOfDay())};
 }

@@ -1,6 +1,15 @@
 #include "reports/ReportDates.h"
 
+namespace {
+const QString Form = QStringLiteral("M/d/yyyy");
+}
+
 QString shortDateText(const QDate &date)
 {
-    return date.toString(QStringLiteral("M/d/yyyy"));
+    return date.toString(Form);
+}
+
+QDate shortDateValue(const QString &text)
+{
+    return QDate::fromString(text, Form);
 }

@@ -7,3 +7,4 @@
 // "M/d/yyyy", whatever the locale, as the date pickers show them; the
 // filling and the range text read that same text.
 QString shortDateText(const QDate &date);
+QDate shortDateValue(const QString &text);

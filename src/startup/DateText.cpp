@@ -29,13 +29,30 @@ int monthNumber(const QString &word)
 
 int currentYear() { return QDate::currentDate().year(); }
 
+// The short date form of the farmer's locale, which the program shows its
+// dates in, gives the order of day and month. A form that writes no month
+// number (the C locale's) leaves month before day.
+bool dayBeforeMonth()
+{
+    const QString form = QLocale().dateFormat(QLocale::ShortFormat);
+    const qsizetype day = form.indexOf('d'), month = form.indexOf('M');
+    return day >= 0 && month >= 0 && !form.contains("MMM") && day < month;
+}
+
+QDate dayMonthDate(int year, const QString &first, const QString &second)
+{
+    if (dayBeforeMonth())
+        return QDate(year, second.toInt(), first.toInt());
+    return QDate(year, first.toInt(), second.toInt());
+}
+
 QDate numericDate(const QString &text)
 {
-    // Month and day alone: "3/1", "3-1".
-    static const QRegularExpression monthDay("^(\\d{1,2})[/-](\\d{1,2})$");
-    const QRegularExpressionMatch md = monthDay.match(text);
-    if (md.hasMatch())
-        return QDate(currentYear(), md.captured(1).toInt(), md.captured(2).toInt());
+    // Day and month alone: "3/1", "3-1".
+    static const QRegularExpression dayMonth("^(\\d{1,2})[/-](\\d{1,2})$");
+    const QRegularExpressionMatch dm = dayMonth.match(text);
+    if (dm.hasMatch())
+        return dayMonthDate(currentYear(), dm.captured(1), dm.captured(2));
 
     // The same separator twice: "3/1/2026", "3-1-2026", "3.1.2026", "2026-03-01".
     static const QRegularExpression pattern("^(\\d{1,4})([/.-])(\\d{1,2})\\2(\\d{1,4})$");
@@ -46,7 +63,7 @@ QDate numericDate(const QString &text)
     if (first.size() == 4 && last.size() <= 2)
         return QDate(first.toInt(), middle.toInt(), last.toInt());
     if (first.size() <= 2 && isYear(last))
-        return QDate(fullYear(last), first.toInt(), middle.toInt());
+        return dayMonthDate(fullYear(last), first, middle);
     return {};
 }
 
@@ -101,6 +118,15 @@ QTime trailingTime(const QString &text, QString &before)
 }
 
 } // namespace
+
+QString NumericDateForm()
+{
+    const QString form = QLocale().dateFormat(QLocale::ShortFormat);
+    if (!form.contains('d') || !form.contains('M') || form.contains("MMM"))
+        return "MM/dd/yyyy";
+    static const QRegularExpression year("y+"), month("M+"), day("d+");
+    return QString(form).replace(year, "yyyy").replace(month, "MM").replace(day, "dd");
+}
 
 QDateTime DateTimeValue(const QString &text)
 {

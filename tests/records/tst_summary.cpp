@@ -87,7 +87,7 @@ struct SummaryMap
 
     static void seasonStarts(int daysFromToday)
     {
-        SaveDBSetting("Setting", "StartDateSeason", QDate::currentDate().addDays(daysFromToday).toString("M/d/yyyy"));
+        SaveDBSetting("Setting", "StartDateSeason", QDate::currentDate().addDays(daysFromToday).toString(Qt::ISODate));
     }
 
     frmSummary *open()
