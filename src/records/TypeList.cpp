@@ -38,6 +38,14 @@ void TypeList::SSGrid1_BeforeUpdate(bool &cancel)
     }
     OldTypeName = Data1->value("TypeName").toString();
     NewTypeName = entered;
+    if (OldTypeName == NewTypeName)
+        return;
+    try {
+        m_rename.emplace(DB);
+    } catch (const EngineError &e) {
+        message(e.text(), QMessageBox::NoIcon);
+        cancel = true;
+    }
 }
 
 void TypeList::SSGrid1_AfterUpdate()
@@ -49,9 +57,14 @@ void TypeList::SSGrid1_AfterUpdate()
             DB.execute("UPDATE [" + m_kind.usingTable + "] SET [" + m_kind.usingField + "] = ? WHERE ["
                            + m_kind.usingField + "] = ?",
                        {NewTypeName, OldTypeName});
+            m_rename->commit();
         } catch (const EngineError &e) {
+            m_rename.reset();
+            // The type row went back with the records: the list shows the file.
+            Data1->refresh();
             message(e.text(), QMessageBox::NoIcon);
         }
+        m_rename.reset();
         QThread::msleep(CascadePauseMs);
     }
     setScreenPointer(Qt::ArrowCursor);
@@ -74,6 +87,7 @@ void TypeList::SSGrid1_BeforeDelete(bool &cancel)
 
 void TypeList::SSGrid1_Error(int code)
 {
+    m_rename.reset();
     if (code == BoundGrid::StoreRefused)
         message("You cannot insert a new record until the database is done updating.  Try again.",
                 QMessageBox::Information);

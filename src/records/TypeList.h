@@ -1,6 +1,9 @@
 #pragma once
 
 #include "records/SetupList.h"
+#include "platform/Database.h"
+
+#include <optional>
 
 // A list of type names that other rows carry as text: a rename is carried
 // into those rows, and a name in use cannot be deleted.
@@ -28,6 +31,9 @@ private:
     Kind m_kind;
     QString OldTypeName;
     QString NewTypeName;
+    // Holds the type row's write and its cascade into the rows that carry the
+    // name, so that a kill between them leaves neither.
+    std::optional<Transaction> m_rename;
 };
 
 class frmObservationTypes : public TypeList
