@@ -1,3 +1,4 @@
+#include "ClaimedPicture.h"
 #include "MainWindowFixture.h"
 #include "ModalBoxes.h"
 #include "TestRegistry.h"
@@ -175,6 +176,44 @@ private slots:
         QCOMPARE(HotspotCount, 0);
         // The failed map is still the one chosen at the next start.
         QCOMPARE(GetSetting("Verdanta", "Setting", "LastMap"), QString("1"));
+    }
+
+    void pictureClaimingHugeSizeIsRefusedBeforeDecoding_data()
+    {
+        QTest::addColumn<bool>("atStart");
+        QTest::addColumn<int>("side");
+        QTest::newRow("30000 square, at the start") << true << 30000;
+        QTest::newRow("30000 square, chosen") << false << 30000;
+        QTest::newRow("60000 square, chosen") << false << 60000;
+    }
+
+    void pictureClaimingHugeSizeIsRefusedBeforeDecoding()
+    {
+        QFETCH(bool, atStart);
+        QFETCH(int, side);
+        MainWindowFixture f;
+        const qint64 good = f.addMap("Alpha");
+        f.addHotspot(good, 0, "North", 300, 300, 1500, 1200);
+        const qint64 claiming = f.addMap("Bravo");
+        writeFile(f.file("maps/Map" + QString::number(claiming) + ".jpg"), claimingJpeg(side, side));
+        SaveSetting("Verdanta", "Setting", "LastMap", atStart ? "1" : "0");
+
+        ModalBoxes boxes;
+        boxes.press(QMessageBox::Ok);
+        resetPeakMemory();
+        const qint64 before = peakMemory();
+        frmMain *w = f.open();
+        QVERIFY(w);
+        if (!atStart)
+            f.chooseMap(1);
+        QVERIFY2(peakMemory() - before < 200 * 1024 * 1024, qPrintable(QString::number(peakMemory() - before)));
+        QCOMPARE(boxes.texts(),
+                 QStringList{"The picture you have chosen is an invalid format or is corrupt. Please delete this map and try again."});
+        QVERIFY(!w->picture()->isVisible());
+
+        f.chooseMap(0);
+        QVERIFY(w->picture()->isVisible());
+        QVERIFY(w->label(0)->isVisible());
     }
 
     void largeAerialPhotoIsAMap()

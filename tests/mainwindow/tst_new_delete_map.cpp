@@ -1,3 +1,4 @@
+#include "ClaimedPicture.h"
 #include "MainWindowFixture.h"
 #include "ModalBoxes.h"
 #include "TestRegistry.h"
@@ -170,6 +171,28 @@ private slots:
                      "The picture you have chosen is an invalid format or is corrupt. Please choose a different picture.",
                      "Choose picture to use as a map"}));
         QCOMPARE(DB.query("SELECT * FROM tblMap").size(), 0);
+    }
+
+    void pictureClaimingHugeSizeAsksForAnotherPicture()
+    {
+        MainWindowFixture f;
+        QDir().mkpath(f.file("photos"));
+        writeFile(f.file("photos/aerial.jpg"), claimingJpeg(30000, 30000));
+        frmMain *w = f.open();
+        ModalBoxes boxes;
+        boxes.press(QMessageBox::No).chooseFile(f.file("photos/aerial.jpg")).press(QMessageBox::Ok).cancel();
+        resetPeakMemory();
+        const qint64 before = peakMemory();
+        newMap(w);
+        QVERIFY2(peakMemory() - before < 200 * 1024 * 1024, qPrintable(QString::number(peakMemory() - before)));
+        QVERIFY(boxes.allAnswered());
+        QCOMPARE(boxes.texts().mid(1), (QStringList{
+                     "Choose picture to use as a map",
+                     "The picture you have chosen is an invalid format or is corrupt. Please choose a different picture.",
+                     "Choose picture to use as a map"}));
+        QCOMPARE(DB.query("SELECT * FROM tblMap").size(), 0);
+        QVERIFY(w->isVisible());
+        QVERIFY(w->mapChooser()->isEnabled());
     }
 
     void deleteMapWithYesYes()
