@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolBar>
@@ -614,6 +615,48 @@ private slots:
         QCOMPARE(closedForGood.count(), 1);
         QCOMPARE(savedPlace(window, withSize), place);
         QCOMPARE(CurrentAction, QString("NONE"));
+    }
+
+    void keptPlaceThatCannotBeOpensOnTheScreen_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QStringList>("place");
+        // No size: as large as the screen lets it be.
+        QTest::addColumn<QSize>("outerTwips");
+        const QStringList huge = {"0", "0", "2000000000", "2000000000"};
+        QTest::newRow("map editing window, two thousand million twips") << "EditHotspots" << "frmEdit" << huge
+                                                                         << QSize();
+        QTest::newRow("summary, two thousand million twips") << "Summary" << "frmSummary" << huge << QSize();
+        QTest::newRow("objects, far off the screen") << "Objects" << "frmObjects"
+                                                     << QStringList{"2000000000", "-2000000000", "11280", "4485"}
+                                                     << QSize(11280, 4485);
+        QTest::newRow("map editing window, a size of nothing")
+            << "EditHotspots" << "frmEdit" << QStringList{"0", "0", "0", "-15"} << QSize(4830, 4110);
+        QTest::newRow("summary, no numbers")
+            << "Summary" << "frmSummary" << QStringList{"left", "top", "99999999999", "wide"} << QSize(8355, 8730);
+    }
+
+    void keptPlaceThatCannotBeOpensOnTheScreen()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, window);
+        QFETCH(QStringList, place);
+        QFETCH(QSize, outerTwips);
+        MainWindowFixture f;
+        const char *keys[] = {"Left", "Top", "Width", "Height"};
+        for (int i = 0; i < 4; ++i)
+            SaveSetting("Verdanta", "Setting", window + keys[i], place[i]);
+        openWithPastures(f);
+        startAction(f, action);
+        ToolWindow *opened = tool(window);
+        QVERIFY(opened);
+        QVERIFY(QTest::qWaitForWindowExposed(opened));
+        const QRect screen = opened->screen()->availableVirtualGeometry();
+        const QRect frame = opened->frameGeometry();
+        QVERIFY2(screen.contains(frame), qPrintable(QString("%1,%2 %3x%4").arg(frame.x()).arg(frame.y())
+                                                         .arg(frame.width()).arg(frame.height())));
+        QCOMPARE(frame.size(), outerTwips.isValid() ? Twips::toPx(outerTwips) : screen.size());
     }
 
     void topmostWhenActivated()
