@@ -1,3 +1,4 @@
+#include "DefaultLocale.h"
 #include "ModalBoxes.h"
 #include "OnScreen.h"
 #include "TestFolder.h"
@@ -336,6 +337,42 @@ private slots:
         QCOMPARE(focusAfterBox, control<QLineEdit>(&dialog, "txtStartDateSeason"));
         QCOMPARE(stored(), before);
         QVERIFY(ShowBorders);
+    }
+
+    void seasonStartReadsInTheLocalesOrder_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<bool>("accepted");
+        const QLocale german(QLocale::German, QLocale::Germany);
+        QTest::newRow("de_DE, 13 March") << german << "13.03.2026" << true;
+        QTest::newRow("de_DE, 31 December") << german << "31.12.2025" << true;
+        QTest::newRow("de_DE, year first") << german << "2025-12-31" << true;
+        QTest::newRow("de_DE, month first") << german << "12/31/2025" << false;
+        QTest::newRow("en_US, month first") << QLocale(QLocale::English, QLocale::UnitedStates) << "12/31/2025"
+                                            << true;
+        QTest::newRow("en_US, day first") << QLocale(QLocale::English, QLocale::UnitedStates) << "31.12.2025"
+                                          << false;
+    }
+
+    void seasonStartReadsInTheLocalesOrder()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, date);
+        QFETCH(bool, accepted);
+        DefaultLocale conventions(locale);
+        TestFolder folder;
+        store({"True", "3/1/2026", "Acre"});
+        frmSettings dialog;
+        ModalBoxes boxes;
+        atDialog(boxes, [&](QWidget *d) { fillAndPressOK(d, true, date, "Acre", 0, 0); });
+        if (!accepted) {
+            boxes.press(QMessageBox::Ok);
+            atDialog(boxes, [](QWidget *d) { click(d, "cmdCancel"); });
+        }
+        QCOMPARE(dialog.exec(), int(accepted ? QDialog::Accepted : QDialog::Rejected));
+        QCOMPARE(boxes.texts().contains("Start date of season must be a valid date!"), !accepted);
+        QCOMPARE(stored().value(1), "StartDateSeason: " + (accepted ? date : QString("3/1/2026")));
     }
 
     void missingLatitudeKeepsWhatWasSaved()

@@ -126,17 +126,26 @@ private slots:
 
     void storedAsTheChecksReadThem_data()
     {
+        const QLocale us(QLocale::English, QLocale::UnitedStates);
+        const QLocale german(QLocale::German, QLocale::Germany);
+        QTest::addColumn<QLocale>("locale");
         QTest::addColumn<int>("column");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("shown");
         QTest::newRow("a position with a thousands separator")
-            << int(Lat) << "12,000" << "Lat" << "12000" << "12000";
+            << us << int(Lat) << "12,000" << "Lat" << "12000" << "12000";
         QTest::newRow("a date in with a time")
-            << int(DateIn) << "5/1/2026 10:30 AM" << "DateIn" << "2026-05-01 10:30:00" << "05/01/2026 10:30 AM";
+            << us << int(DateIn) << "5/1/2026 10:30 AM" << "DateIn" << "2026-05-01 10:30:00" << "05/01/2026 10:30 AM";
         QTest::newRow("a date out with a time to the second")
-            << int(DateOut) << "6/1/2026 22:30:15" << "DateOut" << "2026-06-01 22:30:15" << "06/01/2026 10:30:15 PM";
+            << us << int(DateOut) << "6/1/2026 22:30:15" << "DateOut" << "2026-06-01 22:30:15" << "06/01/2026 10:30:15 PM";
+        QTest::newRow("de_DE, a date in day first")
+            << german << int(DateIn) << "01.03.2026" << "DateIn" << "2026-03-01 00:00:00" << "01.03.2026";
+        QTest::newRow("de_DE, a date in that reads only day first")
+            << german << int(DateIn) << "13.3.26 10:30" << "DateIn" << "2026-03-13 10:30:00" << "13.03.2026 10:30 AM";
+        QTest::newRow("de_DE, a date out year first")
+            << german << int(DateOut) << "2026-12-31" << "DateOut" << "2026-12-31 00:00:00" << "31.12.2026";
     }
 
     void storedAsTheChecksReadThem()
@@ -146,7 +155,8 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QString, stored);
         QFETCH(QString, shown);
-        DefaultLocale conventions(QLocale(QLocale::English, QLocale::UnitedStates));
+        QFETCH(QLocale, locale);
+        DefaultLocale conventions(locale);
         ObjectsWindow o;
         o.click(0);
         QStringList cells = Trough;

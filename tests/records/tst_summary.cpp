@@ -298,6 +298,40 @@ private slots:
                                                        << QStringList{first, again, refused} << "soon";
     }
 
+    void typedSeasonStartReadsInTheLocalesOrder_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("form");
+        const QLocale german(QLocale::German, QLocale::Germany);
+        QTest::newRow("de_DE, as the program shows dates") << german << "dd.MM.yyyy";
+        QTest::newRow("de_DE, short") << german << "d.M.yy";
+        QTest::newRow("de_DE, year first") << german << "yyyy-MM-dd";
+        QTest::newRow("en_US, month first") << QLocale(QLocale::English, QLocale::UnitedStates) << "M/d/yyyy";
+    }
+
+    void typedSeasonStartReadsInTheLocalesOrder()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, form);
+        DefaultLocale conventions(locale);
+        // The first of a month, so that day and month read the other way
+        // round would give another date.
+        const QDate today = QDate::currentDate();
+        const QDate start = QDate(today.year(), today.month(), 1).addMonths(-2);
+        const QString typed = start.toString(form);
+        SummaryMap m;
+        m.add(m.west, {"Cow", 30, -200, QTime(8, 0)});
+        m.characteristics(m.west, 10, 4000);
+        frmSummary *w = m.open();
+        ModalBoxes boxes;
+        boxes.type(typed);
+        m.click(0);
+        QVERIFY(boxes.allAnswered());
+        QCOMPARE(boxes.texts().size(), 1);
+        QCOMPARE(text(w, "lblAUMsSeasonToDate"), locale.toString(30.0 * start.daysTo(today) / 30, 'f', 2));
+        QCOMPARE(GetDBSetting("Setting", "StartDateSeason"), typed);
+    }
+
     void seasonStartIsAskedFor()
     {
         QFETCH(QString, stored);

@@ -1,3 +1,4 @@
+#include "DefaultLocale.h"
 #include "MainWindowFixture.h"
 #include "ModalBoxes.h"
 #include "OnScreen.h"
@@ -14,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -82,6 +84,25 @@ private slots:
         QCOMPARE(boxes.icons(), QList<QMessageBox::Icon>({QMessageBox::Warning}));
         QCOMPARE(GetDBSetting("Setting", "StartDateSeason"), QString("4/1/2026"));
         QVERIFY(!QFile::exists(f.file("report.mdb")));
+    }
+
+    void theSeasonStartTypedDayFirstStartsTheSeasonToDate()
+    {
+        DefaultLocale conventions(QLocale(QLocale::German, QLocale::Germany));
+        MainWindowFixture f;
+        installReportFiles(f);
+        f.addMap("North Range");
+        f.open();
+        QDate from;
+        ModalBoxes boxes;
+        boxes.type("01.03.2026").handle([&](QWidget *dialog) {
+            from = dialog->findChild<QDateEdit *>("DTPicker1")->date();
+            QTest::mouseClick(dialog->findChild<QPushButton *>("cmdCancel"), Qt::LeftButton);
+        });
+        runFromMenu(f, "mnuReportSummary");
+        QVERIFY(boxes.allAnswered());
+        QCOMPARE(GetDBSetting("Setting", "StartDateSeason"), QString("01.03.2026"));
+        QCOMPARE(from, QDate(2026, 3, 1));
     }
 
     void anEmptyAnswerEndsTheOperation()
