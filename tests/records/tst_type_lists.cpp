@@ -1,3 +1,4 @@
+#include "FileSteps.h"
 #include "MainWindowFixture.h"
 #include "ModalBoxes.h"
 #include "OnScreen.h"
@@ -11,6 +12,9 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 namespace {
@@ -115,6 +119,55 @@ private slots:
         QCOMPARE(types(kind), (QStringList{renamed, "Weeds"}));
         QCOMPARE(uses(kind), (QStringList{renamed, renamed, "Weeds"}));
         QCOMPARE(CurrentAction, QString("NONE"));
+    }
+
+    void aKillDuringARenameLeavesTheListAndTheRowsAgreeing_data()
+    {
+        QTest::addColumn<bool>("objects");
+        QTest::newRow("observation types") << false;
+        QTest::newRow("object types") << true;
+    }
+
+    void aKillDuringARenameLeavesTheListAndTheRowsAgreeing()
+    {
+        QFETCH(bool, objects);
+        const Kind &kind = objects ? Objects : Observations;
+        MainWindowFixture f;
+        f.open();
+        DB.insert(kind.typeTable, {"TypeName"}, {"Grass"});
+        DB.insert(kind.typeTable, {"TypeName"}, {"Rain"});
+        for (int i = 0; i < 3; ++i)
+            addUse(kind, "Grass");
+        const QDir kills(f.file("kills"));
+        const QString database = QFileInfo(DBPath).fileName();
+        int steps = 0;
+        ModalBoxes boxes;
+        {
+            // What a kill just before each step of the rename's writes would leave.
+            const FileSteps watch(QFileInfo(DBPath).absolutePath(), [&](const char *, const QString &) {
+                const QDir kill(kills.filePath(QString::number(++steps)));
+                kill.mkpath(".");
+                for (const QString &file : {database, database + "-journal"})
+                    QFile::copy(f.file(file), kill.filePath(file));
+            });
+            inList(f, kind, [&](BoundGrid *grid) { rename(grid, 0, "Forage"); }, boxes, 0);
+        }
+        QCOMPARE(types(kind), (QStringList{"Forage", "Rain"}));
+        QCOMPARE(uses(kind), (QStringList{"Forage", "Forage", "Forage"}));
+        QVERIFY(steps > 0);
+
+        for (int k = 1; k <= steps; ++k) {
+            // Opened again, the engine rolls back what the journal says was left unfinished.
+            const Database killed = Database::open(kills.filePath(QString::number(k) + "/" + database), MainDatabaseKind);
+            QStringList left;
+            for (const Row &row : killed.query(QString("SELECT TypeName FROM %1 ORDER BY 1").arg(kind.typeTable)))
+                left << row.value("TypeName").toString();
+            for (const Row &row : killed.query(QString("SELECT DISTINCT [%1] FROM %2").arg(kind.usingField, kind.usingTable)))
+                left << "used: " + row.value(0).toString();
+            QVERIFY2(left == (QStringList{"Grass", "Rain", "used: Grass"})
+                         || left == (QStringList{"Forage", "Rain", "used: Forage"}),
+                     qPrintable(QString::number(k) + ": " + left.join(", ")));
+        }
     }
 
     void overLongNames_data()
