@@ -8,12 +8,14 @@
 #include "mainwindow/frmMain.h"
 #include "platform/BoundControls.h"
 #include "platform/Twips.h"
+#include "platform/UserSettings.h"
 #include "platform/WindowGeometry.h"
 #include "startup/Globals.h"
 #include "windowkit/SharedState.h"
 
 #include <QAction>
 #include <QDialog>
+#include <QScreen>
 #include <QTest>
 
 namespace {
@@ -259,6 +261,22 @@ private slots:
         t.open();
         QCOMPARE(grown, grownExpected);
         QCOMPARE(shrunk, shrunkExpected);
+    }
+
+    void keptSizeBeyondTheScreenOpensOnIt()
+    {
+        TypesList t;
+        SaveSetting("Verdanta", "Setting", "frmAnimalTypesWidth", "2000000000");
+        SaveSetting("Verdanta", "Setting", "frmAnimalTypesHeight", "2000000000");
+        QRect frame, screen;
+        t.turn([&](QDialog *list, BoundGrid *) {
+             QVERIFY(QTest::qWaitForWindowExposed(list));
+             frame = list->frameGeometry();
+             screen = list->screen()->availableVirtualGeometry();
+         }).close();
+        t.open();
+        QVERIFY(t.boxes.allAnswered());
+        QCOMPARE(frame, screen);
     }
 };
 
