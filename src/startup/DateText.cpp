@@ -30,13 +30,19 @@ int monthNumber(const QString &word)
 int currentYear() { return QDate::currentDate().year(); }
 
 // The short date form of the farmer's locale, which the program shows its
-// dates in, gives the order of day and month. A form that writes no month
-// number (the C locale's) leaves month before day.
-bool dayBeforeMonth()
+// dates in, when it writes the month as a number; empty for a form that
+// does not (the C locale's).
+QString numericShortForm()
 {
     const QString form = QLocale().dateFormat(QLocale::ShortFormat);
-    const qsizetype day = form.indexOf('d'), month = form.indexOf('M');
-    return day >= 0 && month >= 0 && !form.contains("MMM") && day < month;
+    return form.contains('d') && form.contains('M') && !form.contains("MMM") ? form : QString();
+}
+
+// That form gives the order of day and month; without it month comes first.
+bool dayBeforeMonth()
+{
+    const QString form = numericShortForm();
+    return !form.isEmpty() && form.indexOf('d') < form.indexOf('M');
 }
 
 QDate dayMonthDate(int year, const QString &first, const QString &second)
@@ -121,8 +127,8 @@ QTime trailingTime(const QString &text, QString &before)
 
 QString NumericDateForm()
 {
-    const QString form = QLocale().dateFormat(QLocale::ShortFormat);
-    if (!form.contains('d') || !form.contains('M') || form.contains("MMM"))
+    const QString form = numericShortForm();
+    if (form.isEmpty())
         return "MM/dd/yyyy";
     static const QRegularExpression year("y+"), month("M+"), day("d+");
     return QString(form).replace(year, "yyyy").replace(month, "MM").replace(day, "dd");
