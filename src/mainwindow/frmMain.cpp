@@ -190,7 +190,11 @@ frmMain::frmMain()
     setWindowTitle("Selworth");
     installHelpKey(this);
     createControls();
-    m_zip = std::make_unique<ZipProcedures>(this, [this] { HideForms(); });
+    m_zip = std::make_unique<ZipProcedures>(this, [this] {
+        ClosingForms = true;
+        HideForms();
+        ClosingForms = false;
+    });
     m_progress = std::make_unique<ProgressDisplay>(this, ProgressBar1, lblUpdate, Timer1);
     connect(Timer1, &QTimer::timeout, this, [this] { m_progress->Timer1_Timer(); });
     createMenus();
