@@ -190,7 +190,11 @@ frmMain::frmMain()
     setWindowTitle("Selworth");
     installHelpKey(this);
     createControls();
-    m_zip = std::make_unique<ZipProcedures>(this, [this] { HideForms(); });
+    m_zip = std::make_unique<ZipProcedures>(this, [this] {
+        ClosingForms = true;
+        HideForms();
+        ClosingForms = false;
+    });
     m_progress = std::make_unique<ProgressDisplay>(this, ProgressBar1, lblUpdate, Timer1);
     connect(Timer1, &QTimer::timeout, this, [this] { m_progress->Timer1_Timer(); });
     createMenus();
@@ -311,9 +315,11 @@ void frmMain::createMenus()
     connect(addItem(mnuFile, "mnuDeleteMap", "&Delete Map"), &QAction::triggered, this, &frmMain::mnuDeleteMap_Click);
     addFiller(mnuFile, "mnuFiller5");
     connect(addItem(mnuFile, "mnuBackup", "Remote &Backup"), &QAction::triggered, this,
-            [this] { runTransfer([this] { RemoteBackup(this, *m_zip, *m_progress).mnuBackup_Click(); }); });
+            [this] { runTransfer([this] { RemoteBackup(this, *m_zip, *m_progress, m_transferLimits).mnuBackup_Click(); }); });
     connect(addItem(mnuFile, "mnuRestore", "Remote &Restore"), &QAction::triggered, this, [this] {
-        runTransfer([this] { RemoteBackup(this, *m_zip, *m_progress).mnuRestore_Click([this] { showMapsOfDatabase(); }); });
+        runTransfer([this] {
+            RemoteBackup(this, *m_zip, *m_progress, m_transferLimits).mnuRestore_Click([this] { showMapsOfDatabase(); });
+        });
     });
     addFiller(mnuFile, "mnuFiller4");
     connect(addItem(mnuFile, "mnuExit", "&Exit"), &QAction::triggered, this, &QWidget::close);
@@ -350,7 +356,7 @@ void frmMain::createMenus()
         runTransfer([this] {
             // The update program replaces the program's files, so the program ends
             // at once, without any window's closing steps.
-            if (ProgramUpdate(this, *m_progress).mnuUpdateProgram_Click() == ProgramUpdate::Result::EndProgram)
+            if (ProgramUpdate(this, *m_progress, m_transferLimits).mnuUpdateProgram_Click() == ProgramUpdate::Result::EndProgram)
                 std::_Exit(EXIT_SUCCESS);
         });
     });

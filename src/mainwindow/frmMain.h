@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FtpClient.h"
 #include "windowkit/SharedState.h"
 #include "windowkit/ToolWindow.h"
 
@@ -75,6 +76,9 @@ public:
     // The zip component and the transfer progress display of this window.
     ZipProcedures *zipComponent() const { return m_zip.get(); }
     ProgressDisplay *progressDisplay() const { return m_progress.get(); }
+    // How long the backup, restore and update wait for a dead or stalled
+    // server; the standard limits unless set.
+    void setTransferLimits(const FtpClient::Limits &limits) { m_transferLimits = limits; }
 
     // The holder of the transfer hold: holds back (true) or gives back (false)
     // the menus, the button bar, the map and the other windows, so nothing
@@ -168,6 +172,7 @@ private:
     QHash<QString, QPointer<ToolWindow>> m_toolWindows;
     std::unique_ptr<ZipProcedures> m_zip;
     std::unique_ptr<ProgressDisplay> m_progress;
+    FtpClient::Limits m_transferLimits;
 
     bool DrawingHotspot = false;
     int DrawStartX = 0;

@@ -7,7 +7,6 @@
 #include "platform/StagedFiles.h"
 #include "platform/ZipArchive.h"
 #include "startup/Globals.h"
-#include "windowkit/SharedState.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -41,17 +40,15 @@ QStringList listedNames(const std::vector<QString> &FileList)
 
 }
 
-ZipProcedures::ZipProcedures(QWidget *window, std::function<void()> hideForms)
-    : m_window(window), m_hideForms(std::move(hideForms))
+ZipProcedures::ZipProcedures(QWidget *window, std::function<void()> closeWindows)
+    : m_window(window), m_closeWindows(std::move(closeWindows))
 {
 }
 
 void ZipProcedures::closeDatabaseAndWindows()
 {
     DB.close();
-    ClosingForms = true;
-    m_hideForms();
-    ClosingForms = false;
+    m_closeWindows();
     // The file must be free before it is packed or replaced.
     QThread::msleep(1000);
     QCoreApplication::processEvents();

@@ -8,12 +8,12 @@
 class QWidget;
 
 // Packs and unpacks the farmer's files. Zip and unzip of the program folder
-// close the database and every tool window first and open the database again
-// in every case.
+// close the database and every tool window first (closeWindows closes them
+// for good, not only hidden) and open the database again in every case.
 class ZipProcedures
 {
 public:
-    ZipProcedures(QWidget *window, std::function<void()> hideForms);
+    ZipProcedures(QWidget *window, std::function<void()> closeWindows);
 
     // Packs the names from place 0 up to the first empty place, each relative
     // to the program folder, into a new archive.
@@ -46,6 +46,6 @@ private:
     void unzipStaged(const QString &ArchivePath, const QString &staging, const StagedCheck &check);
 
     QWidget *m_window;
-    std::function<void()> m_hideForms;
+    std::function<void()> m_closeWindows;
     bool m_overwrite = false;
 };

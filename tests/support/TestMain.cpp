@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 #include <vector>
 
@@ -32,6 +33,13 @@ int TestRegistry::add(const char *name, Factory factory)
 
 int main(int argc, char *argv[])
 {
+    // --list names the test classes, one a line: the build makes a test entry of each.
+    if (argc == 2 && std::strcmp(argv[1], "--list") == 0) {
+        for (const Entry &entry : entries())
+            std::puts(entry.name);
+        return 0;
+    }
+
     // Per-user and machine-wide settings go to a folder of the run's own,
     // set before anything reads a setting.
     QTemporaryDir settings;

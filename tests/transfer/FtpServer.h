@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FtpClient.h"
+
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
@@ -24,6 +26,9 @@ public:
 
     static constexpr const char *User = "farmer";
     static constexpr const char *Password = "secret";
+    // Client limits that give up on a server that stalls within seconds, for
+    // the tests of what a stall leaves rather than of how long it is waited for.
+    static constexpr FtpClient::Limits ShortLimits{.connect = 20, .stall = 5, .reply = 5};
 
     explicit FtpServer(Options options);
     FtpServer();

@@ -343,6 +343,7 @@ private slots:
             write(server.file("herds/backup/" + Archive), lastGood);
         f.addMap("South", 800, 600);
         frmMain *w = f.open();
+        w->setTransferLimits(FtpServer::ShortLimits);
         const QMap<QString, QByteArray> before = farmFiles(f);
 
         ModalBoxes boxes;
@@ -837,13 +838,13 @@ private slots:
         QVERIFY(!HelpInstalled);
     }
 
-    // A server that sends a few bytes now and then (less than 1 KB a minute)
-    // ends the restore with its failure, like one that sends nothing.
+    // A server that sends a few bytes now and then (less than 1 KB in the
+    // stall limit) ends the restore with its failure, like one that sends nothing.
     void aTricklingServerEndsTheRestore()
     {
         FtpServer::Options options;
         options.trickleBytes = 40;
-        options.trickleSeconds = 25;
+        options.trickleSeconds = 2;
         FtpServer server(options);
         MainWindowFixture f;
         f.addMap("North");
@@ -854,12 +855,14 @@ private slots:
         frmMain *w = f.open();
         const QMap<QString, QByteArray> before = farmFiles(f);
         const QStringList entries = folderEntries(f);
+        w->setTransferLimits(FtpServer::ShortLimits);
 
         ModalBoxes boxes;
         boxes.press(QMessageBox::Ok);
         run(w, "mnuRestore");
         QCOMPARE(boxes.texts().size(), 1);
-        QVERIFY2(boxes.last().contains("less than 1 KB in 60 seconds"), qPrintable(boxes.last()));
+        QVERIFY2(boxes.last().contains(QString("less than 1 KB in %1 seconds").arg(FtpServer::ShortLimits.stall)),
+                 qPrintable(boxes.last()));
         QVERIFY2(boxes.last().endsWith("in mnuRestore_Click()."), qPrintable(boxes.last()));
         QCOMPARE(farmFiles(f), before);
         QCOMPARE(folderEntries(f), entries);
