@@ -19,8 +19,7 @@
 
 namespace {
 
-static_assert(CURL_LAST < FtpClient::Stopped && CURL_LAST < FtpClient::LocalFile,
-              "the client's own numbers lie above libcurl's");
+static_assert(CURL_LAST < FtpClient::Stopped, "the client's own numbers, from Stopped on, lie above libcurl's");
 constexpr qint64 ProgressIntervalMs = 20;
 
 // libcurl, with the thirty-odd libraries it needs in turn, is loaded by the
