@@ -160,7 +160,10 @@ Database Database::open(const QString &path, const DatabaseKind &kind)
         // mode=rw: the engine never makes a file of its own.
         c.setDatabaseName(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded)
                           + (kind.readOnly ? "?mode=ro" : "?mode=rw"));
-        c.setConnectOptions("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=0");
+        // Another program's file is only read: its brief write locks are
+        // waited for from the first look on, as every later read waits.
+        c.setConnectOptions("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT="
+                            + QString::number(kind.readOnly ? LockWaitMilliseconds : 0));
         if (!c.open()) {
             EngineError e = toEngineError(c.lastError());
             db.close();

@@ -67,7 +67,8 @@ public:
     // Opens an existing file, shared and read-write. Throws 3024 when the file
     // is missing, 3343 when it is not a database of the given kind, 3050
     // when another program holds a lock on it and 3027 when it or its folder
-    // cannot be written. Later statements wait a few seconds for a lock.
+    // cannot be written. Later statements wait a few seconds for a lock;
+    // the open of a file that is only read waits so too.
     static Database open(const QString &path, const DatabaseKind &kind);
 
     // Makes a new database file from a script of SQL statements separated by ";".

@@ -19,9 +19,7 @@
 
 namespace {
 
-// Numbers of the failures that are the client's own rather than libcurl's.
-constexpr int NotLoggedIn = 91;
-constexpr int LocalFile = 75;
+static_assert(CURL_LAST < FtpClient::Stopped, "the client's own numbers, from Stopped on, lie above libcurl's");
 constexpr qint64 ProgressIntervalMs = 20;
 
 // libcurl, with the thirty-odd libraries it needs in turn, is loaded by the
@@ -140,12 +138,6 @@ size_t writeTo(char *data, size_t size, size_t count, void *target)
     return size_t(fetched->file->write(data, n));
 }
 
-size_t readFrom(char *data, size_t size, size_t count, void *file)
-{
-    const qint64 n = static_cast<QFile *>(file)->read(data, qint64(size * count));
-    return n < 0 ? CURL_READFUNC_ABORT : size_t(n);
-}
-
 size_t ignore(char *, size_t size, size_t count, void *)
 {
     return size * count;
@@ -164,7 +156,7 @@ bool plainFtpAllowed(const QString &host)
 void checkName(const QString &name)
 {
     if (name.isEmpty() || name.contains('/') || name.contains('\r') || name.contains('\n'))
-        throw EngineError(LocalFile, "Invalid remote file name");
+        throw EngineError(FtpClient::LocalFile, "Invalid remote file name");
 }
 
 bool renameOver(const QString &from, const QString &to)
@@ -220,6 +212,7 @@ void FtpClient::prepare()
     curl().easy_setopt(c, CURLOPT_POSTQUOTE, nullptr);
         curl().easy_setopt(c, CURLOPT_WRITEFUNCTION, ignore);
     curl().easy_setopt(c, CURLOPT_READFUNCTION, nullptr);
+    m_sent = nullptr;
     curl().easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(-1));
     m_errorBuffer[0] = 0;
     m_method = 0;
@@ -255,6 +248,9 @@ void FtpClient::perform(const char *operation)
     if (m_ended == Ended::Stalled)
         throw EngineError(Stalled, QString("%1 failed: the server moved less than %2 KB in %3 seconds")
                                              .arg(operation).arg(StallBytes / 1024).arg(m_limits.stall));
+    if (m_ended == Ended::ReadFailed)
+        throw EngineError(LocalFile, QString("%1 failed: the file %2 could not be read")
+                                         .arg(operation, QFileInfo(m_sent->fileName()).fileName()));
     QString text = QString::fromUtf8(curl().easy_strerror(code));
     if (m_errorBuffer[0])
         text += ": " + QString::fromUtf8(m_errorBuffer).trimmed();
@@ -380,8 +376,9 @@ void FtpClient::Store(const QString &remoteName, const QString &localPath)
         prepare();
         curl().easy_setopt(m_curl, CURLOPT_URL, urlOf(partName).constData());
         curl().easy_setopt(m_curl, CURLOPT_UPLOAD, 1L);
-        curl().easy_setopt(m_curl, CURLOPT_READFUNCTION, readFrom);
-        curl().easy_setopt(m_curl, CURLOPT_READDATA, &file);
+        m_sent = &file;
+        curl().easy_setopt(m_curl, CURLOPT_READFUNCTION, onRead);
+        curl().easy_setopt(m_curl, CURLOPT_READDATA, this);
         curl().easy_setopt(m_curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
         m_method = MethodStore;
         perform("Store");
@@ -509,6 +506,18 @@ int FtpClient::onProgress(void *self, qint64 dltotal, qint64 dlnow, qint64 ultot
         },
         Qt::QueuedConnection);
     return 0;
+}
+
+// Runs on libcurl's thread. A file that cannot be read ends the store as
+// the failure of a local file, not of the transfer.
+size_t FtpClient::onRead(char *data, size_t size, size_t count, void *self)
+{
+    auto *client = static_cast<FtpClient *>(self);
+    const qint64 n = client->m_sent->read(data, qint64(size * count));
+    if (n >= 0)
+        return size_t(n);
+    client->m_ended = Ended::ReadFailed;
+    return CURL_READFUNC_ABORT;
 }
 
 // libcurl calls the progress callback about once a second also while nothing

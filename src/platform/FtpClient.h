@@ -9,6 +9,7 @@
 #include <vector>
 
 typedef void CURL;
+class QFile;
 class QObject;
 
 // The FTP client: one session with a server, each operation returning when
@@ -27,10 +28,18 @@ public:
 
     using ProgressEvent = std::function<void(int method, int status, const QString &text, qint64 bytes, qint64 total)>;
 
+    // The client's own failures are numbered above every code of libcurl, whose
+    // codes are reported as libcurl gives them: a caller that tells failures
+    // apart by number never takes one of libcurl's for one of these.
     // The error of an operation ended because the program is to end (see setStopped).
-    static constexpr int Stopped = 42;
+    static constexpr int Stopped = 1001;
     // The error of an operation that moved less than StallBytes in the stall time.
-    static constexpr int Stalled = 28;
+    static constexpr int Stalled = 1002;
+    // An operation before the login, or after the logout.
+    static constexpr int NotLoggedIn = 1003;
+    // A remote name that is no plain name, or a local file that cannot be
+    // written or read.
+    static constexpr int LocalFile = 1004;
     static constexpr qint64 StallBytes = 1024;
 
     // How long a dead or stalled server is waited for, in seconds: to connect,
@@ -81,6 +90,7 @@ private:
     qint64 remoteSize(const QString &name);
     void quote(const QStringList &commands, const char *operation);
     static int onProgress(void *self, qint64 dltotal, qint64 dlnow, qint64 ultotal, qint64 ulnow);
+    static size_t onRead(char *data, size_t size, size_t count, void *self);
     bool stalled(qint64 bytes);
 
     Limits m_limits;
@@ -95,8 +105,10 @@ private:
     int m_method = 0;
     qint64 m_lastBytes = -1;
     QElapsedTimer m_lastReport;
-    // Why the progress callback ended the operation.
-    enum class Ended { No, Stopped, Stalled };
+    // The local file that a store sends.
+    QFile *m_sent = nullptr;
+    // Why a callback ended the operation.
+    enum class Ended { No, Stopped, Stalled, ReadFailed };
     Ended m_ended = Ended::No;
     QElapsedTimer m_operationClock;
     // (milliseconds into the operation, bytes moved) about once a second,

@@ -1,6 +1,7 @@
 #include "records/frmMovement.h"
 
 #include "startup/Globals.h"
+#include "startup/HerdLink.h"
 #include "platform/ChoiceOnly.h"
 #include "platform/EngineError.h"
 #include "platform/Pointer.h"
@@ -37,7 +38,7 @@ void addLabel(QWidget *window, const QString &text, int left, int top)
 // matches pasture names: without regard to letter case.
 qint64 HerdHeadCount(const QString &pasture)
 {
-    return HerdDB
+    return CurrentHerdDB()
         .first("SELECT COUNT(*) AS Head FROM (SELECT [Counter] FROM Calves WHERE Location = ? COLLATE NOCASE "
                "UNION SELECT [Counter] FROM Cows WHERE Location = ? COLLATE NOCASE "
                "UNION SELECT [Counter] FROM Bulls WHERE Location = ? COLLATE NOCASE)",

@@ -1,46 +1,71 @@
 #include "startup/HerdLink.h"
 #include "startup/Globals.h"
 
+#include "platform/Database.h"
 #include "platform/EngineError.h"
 
 #include <QFile>
+
+#include <sys/stat.h>
 
 namespace {
 
 constexpr int MaxIniItems = 101;
 
-// Items are separated by commas and line ends; a quoted item runs to the next
-// quote and may hold commas; blanks before an item are skipped.
-QStringList readItems(const QString &text)
+// Which file stands under a name, and how it was when last seen.
+struct FileIdentity
 {
-    QStringList items;
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (i < n) {
-        while (i < n && (text[i] == ' ' || text[i] == '\t'))
-            ++i;
-        if (i >= n)
-            break;
-        QString item;
-        if (text[i] == '"') {
-            const qsizetype close = text.indexOf('"', i + 1);
-            const qsizetype end = close < 0 ? n : close;
-            item = text.mid(i + 1, end - i - 1);
-            i = end + 1;
-            while (i < n && text[i] != ',' && text[i] != '\n')
-                ++i;
-        } else {
-            const qsizetype start = i;
-            while (i < n && text[i] != ',' && text[i] != '\n')
-                ++i;
-            item = text.mid(start, i - start);
-            if (item.endsWith('\r'))
-                item.chop(1);
-        }
-        items << item;
-        ++i;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = -1;
+    timespec modified{};
+
+    bool operator==(const FileIdentity &other) const
+    {
+        return device == other.device && inode == other.inode && size == other.size
+               && modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
     }
-    return items;
+};
+
+FileIdentity identityOf(const QString &path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    return {info.st_dev, info.st_ino, info.st_size, info.st_mtim};
+}
+
+// The herd file as it was just before HerdDB was opened: a file that takes
+// the name between that look and the open is seen at the next look.
+FileIdentity OpenedHerdFile;
+
+// Reads the next item, or gives false at the end of the file. Items are
+// separated by commas and line ends; a quoted item runs to the next quote and
+// may hold commas; blanks before an item are skipped. The file is read item
+// by item, so a damaged file is read no further than the items it may hold.
+bool nextItem(QIODevice &in, QString &item)
+{
+    char c = 0;
+    do {
+        if (!in.getChar(&c))
+            return false;
+    } while (c == ' ' || c == '\t');
+    item.clear();
+    if (c == '"') {
+        while (in.getChar(&c) && c != '"')
+            item += QLatin1Char(c);
+        while (in.getChar(&c) && c != ',' && c != '\n') {
+        }
+        return true;
+    }
+    while (c != ',' && c != '\n') {
+        item += QLatin1Char(c);
+        if (!in.getChar(&c))
+            break;
+    }
+    if (item.endsWith('\r'))
+        item.chop(1);
+    return true;
 }
 
 } // namespace
@@ -52,9 +77,12 @@ void ReadINI()
         throw EngineError(ErrorNumber::FileNotFound, "File not found");
     if (!file.open(QIODevice::ReadOnly))
         throw EngineError(75, "Path/File access error");
-    const QStringList items = readItems(QString::fromLatin1(file.readAll()));
-    if (items.size() > MaxIniItems)
-        throw EngineError(9, "Subscript out of range");
+    QStringList items;
+    for (QString item; nextItem(file, item);) {
+        if (items.size() == MaxIniItems)
+            throw EngineError(9, "Subscript out of range");
+        items << item;
+    }
     IniLines = items;
     for (QString item : items) {
         item.replace('|', ',');
@@ -66,4 +94,26 @@ void ReadINI()
         if (upper.contains("DATAFILENAME"))
             IniDataFileName = value;
     }
+}
+
+void OpenHerdDB()
+{
+    const FileIdentity seen = identityOf(HerdDBPath);
+    try {
+        HerdDB = Database::open(HerdDBPath, {.tables = {"Calves", "Cows", "Bulls"}, .readOnly = true});
+    } catch (const EngineError &e) {
+        // Opened for reading only, the file is refused as read-only only when
+        // another program's unfinished write lies beside it.
+        if (e.number() != ErrorNumber::ReadOnly)
+            throw;
+        throw EngineError(ErrorNumber::FileLocked, "Could not use '" + HerdDBPath + "'; file already in use.");
+    }
+    OpenedHerdFile = seen;
+}
+
+const Database &CurrentHerdDB()
+{
+    if (!HerdDB.isOpen() || !(identityOf(HerdDBPath) == OpenedHerdFile))
+        OpenHerdDB();
+    return HerdDB;
 }

@@ -70,7 +70,7 @@ void openHerdRecords()
         throw;
     }
     step(10110, [] { HerdDBPath = IniDataPath + "/" + IniDataFileName; });
-    step(10111, [] { HerdDB = Database::open(HerdDBPath, {.tables = {"Calves", "Cows", "Bulls"}, .readOnly = true}); });
+    step(10111, OpenHerdDB);
 }
 
 // Every part of a file being fetched or unpacked, by its folder.

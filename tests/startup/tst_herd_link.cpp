@@ -13,11 +13,33 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
+
+// The herd-records program, killed in the middle of a save that did not fit
+// its cache: its journal lies beside the file, which holds part of the save.
+bool killHerdProgramMidWrite(const QString &herdPath)
+{
+    QProcess herdProgram;
+    herdProgram.start("/usr/bin/python3",
+                      {"-c",
+                       "import os, signal, sqlite3, sys\n"
+                       "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+                       "c.execute('PRAGMA cache_size = 10')\n"
+                       "c.execute('BEGIN')\n"
+                       "c.executemany('INSERT INTO Cows ([Counter], Location) VALUES (?, ?)',\n"
+                       "              [(i, 'North' * 40) for i in range(5000)])\n"
+                       "os.kill(os.getpid(), signal.SIGKILL)\n",
+                       herdPath});
+    return herdProgram.waitForFinished(30000) && herdProgram.exitStatus() == QProcess::CrashExit
+           && QFileInfo(herdPath + "-journal").size() > 0;
+}
+
 // Presses OK in the next message box and keeps its caption.
 void pressOkAndNoteTitle(ModalBoxes &boxes, QString &title)
 {
@@ -166,6 +188,14 @@ private slots:
             << QRegularExpression::escape(
                    "Verdanta can't open the herd file. Please close screens in Aldermoor and try again.")
             << int(QMessageBox::Information) << "Verdanta";
+        QTest::newRow("herd database left mid-write by a killed Aldermoor")
+            << "killed"
+            << QRegularExpression::escape(
+                   "Verdanta can't open the herd file. Please close screens in Aldermoor and try again.")
+            << int(QMessageBox::Information) << "Verdanta";
+        QTest::newRow("a damaged INI of 60 MB")
+            << "damaged ini" << QRegularExpression::escape("Error 9 in Read INI -- Quitting")
+            << int(QMessageBox::Warning) << "Error";
     }
 
     void linkingStartEndsWhenTheHerdRecordsCannotBeRead()
@@ -176,8 +206,15 @@ private slots:
         QFETCH(QString, title);
         TestFolder folder;
         const QString herdPath = folder.file("herd/Herd2024.kx1");
-        if (fault != "ini")
+        if (fault == "damaged ini") {
+            QByteArray items;
+            items.reserve(60 << 20);
+            while (items.size() < (60 << 20))
+                items += "x,";
+            writeHerdIni(folder.path(), items);
+        } else if (fault != "ini") {
             writeHerdIni(folder.path(), "DATAPATH=" + folder.file("herd").toUtf8() + "\r\nDATAFILENAME=Herd2024.kx1\r\n");
+        }
         if (fault == "empty") {
             QDir().mkpath(folder.file("herd"));
             QFile empty(herdPath);
@@ -194,12 +231,20 @@ private slots:
             holder = Database::open(herdPath, {.tables = {"Cows"}});
             holder.execute("BEGIN EXCLUSIVE");
         }
+        if (fault == "killed") {
+            makeHerdDatabase(herdPath);
+            QVERIFY(killHerdProgramMidWrite(herdPath));
+        }
         SaveDBSetting("Setting", "AppMode", "Linking");
         ModalBoxes boxes;
         QString seenTitle;
         acceptAgreement(boxes);
         pressOkAndNoteTitle(boxes, seenTitle);
+        const QMap<QString, QByteArray> herdFiles = filesBelow(folder.file("herd"));
         const bool started = Main(loadMainWindow);
+        // The herd records belong to the other program: whatever their state,
+        // they are left as they were.
+        QCOMPARE(filesBelow(folder.file("herd")), herdFiles);
         if (holder.isOpen())
             holder.execute("ROLLBACK");
         QVERIFY(!started);
@@ -211,6 +256,46 @@ private slots:
         QVERIFY(!HerdDB.isOpen());
         QVERIFY(!frmMain::instance());
         QVERIFY(!visibleWindow("frmSplash"));
+    }
+
+    // The herd-records program saves in batches, each holding the file for
+    // a moment: the start waits for the moment to pass.
+    void aStartWaitsForTheHerdProgramsBriefLocks()
+    {
+        TestFolder folder;
+        const QString herdPath = folder.file("herd/Herd2024.kx1");
+        makeHerdDatabase(herdPath);
+        writeHerdIni(folder.path(), "DATAPATH=" + folder.file("herd").toUtf8() + "\r\nDATAFILENAME=Herd2024.kx1\r\n");
+        QProcess herdProgram;
+        herdProgram.start("/usr/bin/python3",
+                          {"-c",
+                           "import sqlite3, sys, time\n"
+                           "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+                           "for n in range(1000):\n"
+                           "    c.execute('BEGIN EXCLUSIVE')\n"
+                           "    c.execute('INSERT INTO Cows ([Counter], Location) VALUES (?, ?)', (n, 'North'))\n"
+                           "    print('locked', flush=True)\n"
+                           "    time.sleep(0.3)\n"
+                           "    c.execute('COMMIT')\n"
+                           "    time.sleep(0.1)\n",
+                           herdPath});
+        QVERIFY(herdProgram.waitForReadyRead(10000));
+        SaveDBSetting("Setting", "AppMode", "Linking");
+        ModalBoxes boxes;
+        // The farmer accepts the agreement just as a batch has begun: the
+        // herd file is opened while the herd program holds it.
+        acceptAgreement(boxes, [&herdProgram] {
+            herdProgram.readAllStandardOutput();
+            herdProgram.waitForReadyRead(5000);
+        });
+        const bool started = Main(loadMainWindow);
+        const int head = started ? HerdDB.query("SELECT [Counter] FROM Cows").size() : -1;
+        herdProgram.kill();
+        herdProgram.waitForFinished();
+        QVERIFY(started);
+        QCOMPARE(boxes.texts(), QStringList{"License Agreement"});
+        QCOMPARE(frmMain::instance()->windowTitle(), "Verdanta v" + AppVersion + " -- Herd2024.kx1");
+        QVERIFY(head > 0);
     }
 };
 

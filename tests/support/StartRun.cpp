@@ -28,9 +28,9 @@ void resetStartValues()
     HerdDB.close();
 }
 
-void acceptAgreement(ModalBoxes &boxes)
+void acceptAgreement(ModalBoxes &boxes, std::function<void()> beforeYes)
 {
-    boxes.handle([](QWidget *agreement) {
+    boxes.handle([beforeYes = std::move(beforeYes)](QWidget *agreement) {
         auto *text = agreement->findChild<QPlainTextEdit *>("Text1");
         auto *yes = agreement->findChild<QPushButton *>("cmdYes");
         if (!text || !yes) {
@@ -38,6 +38,8 @@ void acceptAgreement(ModalBoxes &boxes)
             return;
         }
         text->verticalScrollBar()->setValue(text->verticalScrollBar()->maximum());
+        if (beforeYes)
+            beforeYes();
         yes->click();
     });
 }

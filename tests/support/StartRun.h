@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class ModalBoxes;
 class QWidget;
 
@@ -13,8 +15,9 @@ class QWidget;
 QWidget *loadMainWindow();
 // The program's values as they are before Main runs (AppMode empty, no herd records).
 void resetStartValues();
-// Answers the next agreement window by scrolling to its end and pressing "Yes".
-void acceptAgreement(ModalBoxes &boxes);
+// Answers the next agreement window by scrolling to its end and pressing
+// "Yes", having first run beforeYes when given.
+void acceptAgreement(ModalBoxes &boxes, std::function<void()> beforeYes = {});
 // Closes and deletes the main window and the windows left to be deleted.
 void closeMainWindow();
 // The visible top-level window with the given objectName, or nullptr.

@@ -28,11 +28,13 @@ const QString VerificationFailed =
     "It has been deleted and was not started.";
 const QString UpToDate = "You are already at the current version of Verdanta!";
 
-QByteArray openssl(const QStringList &arguments)
+QByteArray openssl(const QStringList &arguments, bool *succeeded = nullptr)
 {
     QProcess p;
     p.start("openssl", arguments);
     p.waitForFinished(30000);
+    if (succeeded)
+        *succeeded = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     return p.readAllStandardOutput();
 }
 
@@ -61,6 +63,36 @@ public:
 private:
     QTemporaryDir m_dir;
 };
+
+// A signature that nobody made, for a file under a public key of small order:
+// a small-order R and S = 0, the file padded until libcrypto itself accepts
+// the pair. Returns whether such a forgery was found.
+bool forgeUnder(const QByteArray &publicKey, const QString &file)
+{
+    QTemporaryDir dir;
+    const QString der = dir.filePath("key.der");
+    const QString pem = dir.filePath("key.pem");
+    write(der, QByteArray::fromHex("302a300506032b6570032100") + publicKey);
+    openssl({"pkey", "-pubin", "-inform", "DER", "-in", der, "-out", pem});
+    const QByteArray zeros(31, '\0');
+    const QList<QByteArray> smallOrderR = {"\x01" + zeros, '\0' + zeros, zeros + '\x80',
+                                           QByteArray::fromHex("ec") + QByteArray(30, '\xff') + '\x7f'};
+    const QString message = dir.filePath("message");
+    for (int padding = 0; padding < 64; ++padding) {
+        write(message, QFileInfo(file).fileName().toUtf8() + '\0' + contents(file));
+        for (const QByteArray &r : smallOrderR) {
+            write(file + ".sig", r + QByteArray(32, '\0'));
+            bool accepted = false;
+            openssl({"pkeyutl", "-verify", "-pubin", "-inkey", pem, "-rawin", "-in", message, "-sigfile",
+                     file + ".sig"},
+                    &accepted);
+            if (accepted)
+                return true;
+        }
+        write(file, contents(file) + "#\n");
+    }
+    return false;
+}
 
 // A small update program that records its name and the folder it ran in,
 // padded so that a cut transfer cuts it.
@@ -239,6 +271,7 @@ private slots:
         QTest::newRow("one byte altered") << "altered";
         QTest::newRow("another key") << "other key";
         QTest::newRow("no key configured") << "no key";
+        QTest::newRow("a key that is no point of the curve") << "no point";
         QTest::newRow("an older update under a higher name") << "renamed";
     }
 
@@ -256,6 +289,8 @@ private slots:
             other.sign(path);
         } else if (fault == "no key") {
             s.f.setConfig("Update/SigningKey", "");
+        } else if (fault == "no point") {
+            s.f.setConfig("Update/SigningKey", QString::fromLatin1(("\x02" + QByteArray(31, '\0')).toBase64()));
         } else if (fault == "renamed") {
             const QString older = s.offer("selworth_10210.exe");
             QFile::remove(path);
@@ -270,6 +305,30 @@ private slots:
         s.verifyStripGone();
         s.verifyNothingStarted();
         QVERIFY(!QFile::exists(s.localFile() + ".sig"));
+    }
+
+    // Under a key of small order a signature that nobody made fits the file;
+    // such a key verifies nothing.
+    void aKeyOfSmallOrderVerifiesNothing_data()
+    {
+        QTest::addColumn<QByteArray>("publicKey");
+        QTest::newRow("32 zero bytes") << QByteArray(32, '\0');
+        QTest::newRow("the neutral point") << "\x01" + QByteArray(31, '\0');
+    }
+
+    void aKeyOfSmallOrderVerifiesNothing()
+    {
+        QFETCH(QByteArray, publicKey);
+        Setup s;
+        s.f.setConfig("Update/SigningKey", QString::fromLatin1(publicKey.toBase64()));
+        QVERIFY(forgeUnder(publicKey, s.offer("selworth_10300.exe", false)));
+        ModalBoxes boxes;
+        boxes.press(QMessageBox::Ok);
+        QCOMPARE(s.run(boxes), ProgramUpdate::Result::Returned);
+        QCOMPARE(boxes.texts().size(), 2);
+        QCOMPARE(boxes.last(), VerificationFailed);
+        s.verifyStripGone();
+        s.verifyNothingStarted();
     }
 
     // A signature file of any other size is no signature: it is refused once

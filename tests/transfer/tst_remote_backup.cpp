@@ -2,6 +2,7 @@
 #include "FtpServer.h"
 #include "MainWindowFixture.h"
 #include "ModalBoxes.h"
+#include "ReadFault.h"
 #include "SmallDisk.h"
 #include "StartRun.h"
 #include "TestRegistry.h"
@@ -365,6 +366,37 @@ private slots:
         QCOMPARE(farmFiles(f), before);
         QVERIFY(!QFile::exists(f.file(Archive)));
         QCOMPARE(DB.query("SELECT * FROM tblMap").size(), 2);
+        QVERIFY(!w->findChild<QWidget *>("ProgressBar1")->isVisible());
+    }
+
+    // The disk fails under the archive while it is being sent: the farmer is
+    // told, and the last good backup stays on the server.
+    void aFailedReadOfTheArchiveDuringTheStoreIsReported()
+    {
+        FtpServer server;
+        MainWindowFixture f;
+        paintNoise(f, f.addMap("North"));
+        pointAt(f, server);
+        QTemporaryDir work;
+        const QByteArray lastGood = contents(archiveOf(work.path(), farmFiles(f)));
+        write(server.file("herds/backup/" + Archive), lastGood);
+        frmMain *w = f.open();
+        const QMap<QString, QByteArray> before = farmFiles(f);
+        ModalBoxes boxes;
+        boxes.press(QMessageBox::Ok);
+        {
+            const ReadFault fault(f.file(Archive), 64 << 10);
+            run(w, "mnuBackup");
+            QVERIFY(ReadFault::struck());
+        }
+        QCOMPARE(boxes.texts().size(), 1);
+        QVERIFY2(boxes.last().startsWith("Store failed: the file " + Archive + " could not be read [")
+                     && boxes.last().endsWith("] in mnuBackup_Click()."),
+                 qPrintable(boxes.last()));
+        QCOMPARE(serverFiles(server), QStringList{Archive});
+        QCOMPARE(contents(server.file("herds/backup/" + Archive)), lastGood);
+        QCOMPARE(farmFiles(f), before);
+        QVERIFY(!QFile::exists(f.file(Archive)));
         QVERIFY(!w->findChild<QWidget *>("ProgressBar1")->isVisible());
     }
 
