@@ -513,6 +513,7 @@ private slots:
         QTest::newRow("database of one unrelated table") << "unrelated table";
         QTest::newRow("database without tables") << "no tables";
         QTest::newRow("database lacking a field") << "lacking a field";
+        QTest::newRow("database with a record the rules refuse") << "two maps of one name";
     }
 
     void badArchivesAreRefused()
@@ -546,7 +547,11 @@ private slots:
                 script = ours;
             if (kind == "lacking a field")
                 script = QString::fromUtf8(contents(VERDANTA_SCHEMA)).replace(",\n  [Image] TEXT NOT NULL COLLATE NOCASE", "");
-            QVERIFY(!script.contains("[Image] TEXT"));
+            if (kind == "two maps of one name")
+                script = QString::fromUtf8(contents(VERDANTA_SCHEMA)).replace("COLLATE NOCASE UNIQUE CHECK (length(MapName) <= 25)", "")
+                         + "\nINSERT INTO tblMap (MapName, [Image]) VALUES ('Home', 'Map1.jpg'), ('Home', 'Map2.jpg');";
+            QVERIFY(kind == "two maps of one name" ? !script.contains("UNIQUE CHECK (length(MapName)")
+                                                   : !script.contains("[Image] TEXT"));
             Database::createFromScript(work.path() + "/made.kx2", script);
             archive = contents(archiveOf(work.path(), {{"selworth.kx2", contents(work.path() + "/made.kx2")}}));
         }
