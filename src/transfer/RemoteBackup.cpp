@@ -182,8 +182,9 @@ void rebuildStagedDatabase(const QString &placedFolder, const QString &workFolde
         keepGivenKeysUnused(db);
         copy.commit();
     } catch (const EngineError &e) {
-        if (e.number() != ErrorNumber::DuplicateValue && e.number() != ErrorNumber::ConversionError
-            && e.number() != ErrorNumber::FieldTooSmall && e.number() != ErrorNumber::ValueRequired)
+        const QList<int> brokenRules{ErrorNumber::DuplicateValue, ErrorNumber::ConversionError,
+                                     ErrorNumber::FieldTooSmall, ErrorNumber::ValueRequired};
+        if (!brokenRules.contains(e.number()))
             throw;
         throw EngineError(RefusedArchive, "The backup's database holds a record that this program refuses: " + e.text());
     }

@@ -58,18 +58,23 @@ void refuseJournalBeside(const QStringList &suffixes)
             throw databaseInUse();
 }
 
-// Takes the exclusive lock on the database, waiting as a write would for
-// another program's brief lock; refuses a database that another program
-// goes on holding.
-void lockExclusively(const Database &db)
+// A lock that another program goes on holding, after the wait that a write
+// would give it, makes the database one in use.
+template <typename Step>
+auto refusedWhileLocked(const Step &step)
 {
     try {
-        db.execute("BEGIN EXCLUSIVE");
+        return step();
     } catch (const EngineError &e) {
         if (e.number() == ErrorNumber::FileLocked)
             throw databaseInUse();
         throw;
     }
+}
+
+void lockExclusively(const Database &db)
+{
+    refusedWhileLocked([&db] { return db.execute("BEGIN EXCLUSIVE"); });
 }
 
 // Whether the program's own open database may be replaced: nobody else holds
@@ -87,14 +92,7 @@ void refuseHeldDatabase()
 Database lockedAgainstOthers()
 {
     refuseJournalBeside({"-journal", "-wal"});
-    Database holder;
-    try {
-        holder = Database::openWhenFree(DBPath, MainDatabaseKind);
-    } catch (const EngineError &e) {
-        if (e.number() == ErrorNumber::FileLocked)
-            throw databaseInUse();
-        throw;
-    }
+    Database holder = refusedWhileLocked([] { return Database::openWhenFree(DBPath, MainDatabaseKind); });
     lockExclusively(holder);
     return holder;
 }
