@@ -4,6 +4,7 @@
 #include <optional>
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -11,6 +12,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThread>
 #include <QUrl>
 #include <QUuid>
 
@@ -19,10 +21,6 @@
 const DatabaseKind MainDatabaseKind{.applicationId = 1450337390, .tables = {}};
 
 namespace {
-
-// How long a write waits for another program's brief read (a backup tool, the
-// sqlite3 command line) to end before the file counts as locked.
-constexpr int LockWaitMilliseconds = 5000;
 
 // The schema names every CHECK on a date field <field>_is_a_date.
 const QString DateCheckSuffix = QStringLiteral("_is_a_date");
@@ -194,6 +192,47 @@ Database Database::open(const QString &path, const DatabaseKind &kind)
         throw;
     }
     return db;
+}
+
+Database Database::openWhenFree(const QString &path, const DatabaseKind &kind)
+{
+    const QDeadlineTimer deadline(LockWaitMilliseconds);
+    for (;;) {
+        try {
+            return open(path, kind);
+        } catch (const EngineError &e) {
+            if (e.number() != ErrorNumber::FileLocked || deadline.hasExpired())
+                throw;
+        }
+        QThread::msleep(50);
+    }
+}
+
+void Database::copyTo(const QString &path) const
+{
+    sqlite3 *source = engineConnection();
+    if (!source)
+        throw EngineError(ErrorNumber::EngineGeneral, "Object invalid or no longer set.");
+    sqlite3 *copy = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                        nullptr)
+        == SQLITE_OK) {
+        // The finished copy leaves its outcome on the copy's connection.
+        if (sqlite3_backup *backup = sqlite3_backup_init(copy, "main", source, "main")) {
+            sqlite3_backup_step(backup, -1);
+            sqlite3_backup_finish(backup);
+        }
+        // The copy takes the source's header, which may name the WAL mode.
+        if (sqlite3_errcode(copy) == SQLITE_OK)
+            sqlite3_exec(copy, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
+    }
+    const bool copied = copy && sqlite3_errcode(copy) == SQLITE_OK;
+    const EngineError failure = copy ? engineErrorOf(copy) : EngineError(ErrorNumber::EngineGeneral, "Out of memory");
+    sqlite3_close(copy);
+    if (!copied) {
+        QFile::remove(path);
+        throw failure;
+    }
 }
 
 // Taking the write lock for a moment tells whether another program holds the

@@ -70,6 +70,12 @@ public:
     // cannot be written. Later statements wait a few seconds for a lock;
     // the open of a file that is only read waits so too.
     static Database open(const QString &path, const DatabaseKind &kind);
+    // Opens as open() does, waiting as long as a write would for another
+    // program's lock on the file to end.
+    static Database openWhenFree(const QString &path, const DatabaseKind &kind);
+
+    // How long a write waits for another program's lock before the file counts as locked.
+    static constexpr int LockWaitMilliseconds = 5000;
 
     // Makes a new database file from a script of SQL statements separated by ";".
     static void createFromScript(const QString &path, const QString &script);
@@ -79,6 +85,11 @@ public:
     Tables tables() const;
     // The tables a script of SQL statements makes, run on a database in memory.
     static Tables tablesOfScript(const QString &script);
+
+    // Writes a new file at path with every committed record of the database,
+    // whatever its journal mode and whoever else has it open, read as one
+    // consistent state; the copy keeps its journal beside it (rollback mode).
+    void copyTo(const QString &path) const;
 
     void close();
     bool isOpen() const { return !m_connection.isEmpty(); }

@@ -167,18 +167,20 @@ bool renameOver(const QString &from, const QString &to)
 
 }
 
-int ZipArchive::zip(const QString &archivePath, const QString &baseFolder, const QStringList &names)
+int ZipArchive::zip(const QString &archivePath, const QString &baseFolder, const QStringList &names,
+                    const QMap<QString, QString> &readFrom)
 {
     const QDir base(baseFolder);
+    const auto sourceOf = [&](const QString &name) { return readFrom.value(name, base.filePath(name)); };
     for (const QString &name : names)
-        if (!QFileInfo(base.filePath(name)).isFile())
+        if (!QFileInfo(sourceOf(name)).isFile())
             return MissingFile;
     int error = 0;
     zip_t *za = libzip().open(QFile::encodeName(archivePath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (!za)
         return CannotOpen;
     for (const QString &name : names) {
-        zip_source_t *source = libzip().source_file(za, QFile::encodeName(base.filePath(name)).constData(), 0, -1);
+        zip_source_t *source = libzip().source_file(za, QFile::encodeName(sourceOf(name)).constData(), 0, -1);
         if (!source) {
             libzip().discard(za);
             return CannotRead;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -22,9 +23,11 @@ constexpr int MissingFile = 505;
 // EngineError with this number, since no archive can be looked at.
 constexpr int CannotLoad = 48;
 
-// Packs the files, named relative to baseFolder, into a new archive. The
-// archive is written whole or not at all.
-int zip(const QString &archivePath, const QString &baseFolder, const QStringList &names);
+// Packs the files, named relative to baseFolder, into a new archive; a name
+// found in readFrom is packed from the file it gives instead. The archive is
+// written whole or not at all.
+int zip(const QString &archivePath, const QString &baseFolder, const QStringList &names,
+        const QMap<QString, QString> &readFrom = {});
 
 // Unpacks every entry below targetFolder. Every entry is first written beside
 // its target and only then renamed over it, so a failure leaves the folder's

@@ -43,15 +43,20 @@ QList<Default> defaults()
     };
 }
 
+QString readDBSetting(const QString &section, const QString &key)
+{
+    const Rows rows = DB.query(SelectSetting, {section, key});
+    if (rows.isEmpty())
+        return {};
+    return NullToBlank(rows.first().value("Value")).toString();
+}
+
 } // namespace
 
 QString GetDBSetting(const QString &section, const QString &key)
 {
     try {
-        const Rows rows = DB.query(SelectSetting, {section, key});
-        if (rows.isEmpty())
-            return {};
-        return NullToBlank(rows.first().value("Value")).toString();
+        return readDBSetting(section, key);
     } catch (const EngineError &e) {
         showStoreError(e);
         return {};
@@ -102,6 +107,11 @@ void TakeInBackupSettings()
 QString GetScrambledSetting(const QString &key)
 {
     return ScrambleText(GetDBSetting("Setting", key), ScrambleKey);
+}
+
+QString ReadScrambledSetting(const QString &key)
+{
+    return ScrambleText(readDBSetting("Setting", key), ScrambleKey);
 }
 
 void SaveScrambledSetting(const QString &key, const QString &plainValue)

@@ -15,3 +15,6 @@ void TakeInBackupSettings();
 // The scrambled settings, read and written through ScrambleKey.
 QString GetScrambledSetting(const QString &key);
 void SaveScrambledSetting(const QString &key, const QString &plainValue);
+// As GetScrambledSetting, for an operation that cannot go on without the
+// value: a failure to read it is thrown as EngineError, not shown.
+QString ReadScrambledSetting(const QString &key);

@@ -32,7 +32,7 @@ QString databaseName()
 // The installation identifier names the archive, here and on the server.
 QString installationId()
 {
-    return plainFileName(GetScrambledSetting("InstallationID"), "the installation identifier");
+    return plainFileName(ReadScrambledSetting("InstallationID"), "the installation identifier");
 }
 
 QString localArchivePath(const QString &installationId)
@@ -42,6 +42,7 @@ QString localArchivePath(const QString &installationId)
 
 // A refused restore is an error of its own, shown like a transfer failure.
 constexpr int RefusedArchive = 3343;
+constexpr int PathFileAccessError = 75;
 const QString NothingRestored = QStringLiteral(" Nothing was restored.");
 
 QString sentence(const QString &text)
@@ -58,15 +59,22 @@ bool isBackupEntry(const QString &name, const QString &databaseName)
     return name.startsWith("maps/") && name.count('/') == 1 && name.size() > 5;
 }
 
+// The delivered database's schema, from which every restored database is built.
+const QString &deliveredScript()
+{
+    static const QString script = [] {
+        QFile file(":/selworth.sql");
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+            throw EngineError(ErrorNumber::FileNotFound, "File not found: the delivered database's schema");
+        return QString::fromUtf8(file.readAll());
+    }();
+    return script;
+}
+
 // The tables and fields of the delivered database, every one of which the windows read.
 const Database::Tables &deliveredTables()
 {
-    static const Database::Tables tables = [] {
-        QFile script(":/selworth.sql");
-        if (!script.open(QIODevice::ReadOnly | QIODevice::Text))
-            throw EngineError(ErrorNumber::FileNotFound, "File not found: the delivered database's schema");
-        return Database::tablesOfScript(QString::fromUtf8(script.readAll()));
-    }();
+    static const Database::Tables tables = Database::tablesOfScript(deliveredScript());
     return tables;
 }
 
@@ -93,14 +101,14 @@ QString lackingOf(const Database &db)
     return {};
 }
 
-// The restored database must open as a database of the program, hold every
+// The backup's database must open as a database of the program, hold every
 // table and field the program reads, and be sound.
-void checkStagedDatabase(const QString &stagingFolder)
+void checkReceivedDatabase(const QString &path)
 {
     QString integrity;
     QString lacking;
     try {
-        Database db = Database::open(stagingFolder + "/" + databaseName(), MainDatabaseKind);
+        Database db = Database::open(path, MainDatabaseKind);
         lacking = lackingOf(db);
         if (lacking.isEmpty())
             integrity = db.first("PRAGMA integrity_check").value(0).toString();
@@ -115,6 +123,73 @@ void checkStagedDatabase(const QString &stagingFolder)
         throw EngineError(RefusedArchive, "The backup's database is damaged.");
 }
 
+QString bracketed(const QStringList &names)
+{
+    return "[" + names.join("], [") + "]";
+}
+
+// A key is never given twice, also after a restore: the backup's count of
+// the keys it gave comes along where it is ahead of its records.
+void keepGivenKeysUnused(const Database &db)
+{
+    // Copying no record of a table leaves a count of 0 for it, which is no count.
+    db.execute("DELETE FROM main.sqlite_sequence WHERE seq = 0");
+    if (db.first("SELECT count(*) FROM received.sqlite_master WHERE name = 'sqlite_sequence'").value(0).toInt() == 0)
+        return;
+    const Database::Tables &delivered = deliveredTables();
+    for (auto table = delivered.begin(); table != delivered.end(); ++table) {
+        if (!table.value().contains("Index"))
+            continue;
+        const QVariant given = db.first("SELECT seq FROM received.sqlite_sequence WHERE name = ? COLLATE NOCASE "
+                                        "AND typeof(seq) = 'integer' ORDER BY seq DESC",
+                                        {table.key()})
+                                   .value(0);
+        if (given.isNull())
+            continue;
+        db.execute("DELETE FROM main.sqlite_sequence WHERE name = ? AND seq < ?", {table.key(), given});
+        db.execute("INSERT INTO main.sqlite_sequence (name, seq) SELECT ?, ? "
+                   "WHERE NOT EXISTS (SELECT 1 FROM main.sqlite_sequence WHERE name = ?)",
+                   {table.key(), given, table.key()});
+    }
+}
+
+// What a database can carry besides its records (a trigger, a view, another
+// table or index, a table without the delivered rules) would act inside the
+// program's own writes, or let through what its windows rely on the engine
+// to refuse. So the restored database is built from the delivered schema,
+// and the backup's records are copied into it through its rules: a record
+// that breaks one refuses the restore.
+void rebuildStagedDatabase(const QString &placedFolder, const QString &workFolder)
+{
+    const QString staged = placedFolder + "/" + databaseName();
+    const QString received = workFolder + "/received.kx2";
+    if (!QFile::rename(staged, received))
+        throw EngineError(PathFileAccessError, "Path/File access error: " + databaseName());
+    checkReceivedDatabase(received);
+    Database::createFromScript(staged, deliveredScript());
+    const Database db = Database::open(staged, MainDatabaseKind);
+    // Nothing in the backup's schema runs with more than plain functions.
+    db.execute("PRAGMA trusted_schema = OFF");
+    db.execute("ATTACH DATABASE ? AS received", {received});
+    try {
+        Transaction copy(db);
+        const Database::Tables &delivered = deliveredTables();
+        for (auto table = delivered.begin(); table != delivered.end(); ++table) {
+            const QString fields = bracketed(table.value());
+            db.execute("INSERT INTO main.[" + table.key() + "] (" + fields + ") SELECT " + fields + " FROM received.["
+                       + table.key() + "]");
+        }
+        keepGivenKeysUnused(db);
+        copy.commit();
+    } catch (const EngineError &e) {
+        const QList<int> brokenRules{ErrorNumber::DuplicateValue, ErrorNumber::ConversionError,
+                                     ErrorNumber::FieldTooSmall, ErrorNumber::ValueRequired};
+        if (!brokenRules.contains(e.number()))
+            throw;
+        throw EngineError(RefusedArchive, "The backup's database holds a record that this program refuses: " + e.text());
+    }
+}
+
 }
 
 RemoteBackup::RemoteBackup(QWidget *window, ZipProcedures &zip, ProgressDisplay &progress, FtpClient::Limits limits)
@@ -127,7 +202,7 @@ void RemoteBackup::logIn(FtpClient &ftp)
     ftp.setProgressEvent([this](int method, int status, const QString &text, qint64 bytes, qint64 total) {
         m_progress.Ftp1_Progress(method, status, text, bytes, total);
     });
-    ftp.Login(GetScrambledSetting("BackupURL"), GetScrambledSetting("UpdateID"), GetScrambledSetting("UpdatePW"));
+    ftp.Login(ReadScrambledSetting("BackupURL"), ReadScrambledSetting("UpdateID"), ReadScrambledSetting("UpdatePW"));
     pending();
     ftp.setRemoteFolder(RemoteFolder);
     pending();
@@ -161,7 +236,12 @@ void RemoteBackup::mnuBackup_Click()
         }
         const QString id = installationId();
         archive = localArchivePath(id);
-        m_zip.ZipFile(archive, FileList);
+        // Without its database the program has told the farmer and ends.
+        if (!m_zip.ZipFile(archive, FileList)) {
+            QFile::remove(archive);
+            setScreenPointer(Qt::ArrowCursor);
+            return;
+        }
         setScreenPointer(Qt::WaitCursor);
         m_progress.showBar();
         pending();
@@ -237,7 +317,7 @@ void RemoteBackup::mnuRestore_Click(const std::function<void()> &shown)
             throw EngineError(RefusedArchive, refusal + NothingRestored);
         bool opened = false;
         try {
-            opened = m_zip.UnZipFile(archive, checkStagedDatabase);
+            opened = m_zip.UnZipFile(archive, rebuildStagedDatabase);
         } catch (const EngineError &e) {
             throw EngineError(e.number(), sentence(e.text()) + NothingRestored);
         }

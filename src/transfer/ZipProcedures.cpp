@@ -1,5 +1,6 @@
 #include "transfer/ZipProcedures.h"
 
+#include "platform/Database.h"
 #include "platform/Dialogs.h"
 #include "platform/EngineError.h"
 #include "platform/Pointer.h"
@@ -10,10 +11,13 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -38,6 +42,60 @@ QStringList listedNames(const std::vector<QString> &FileList)
     return names;
 }
 
+EngineError databaseInUse()
+{
+    return EngineError(ErrorNumber::FileLocked, "Could not use '" + DBPath + "'; file already in use.");
+}
+
+// Another program's journal beside the database, left by a write under way
+// or by a killed one, would be played by the engine into whatever file
+// stands under the database's name next.
+void refuseJournalBeside(const QStringList &suffixes)
+{
+    for (const QString &suffix : suffixes)
+        if (QFileInfo::exists(DBPath + suffix))
+            throw databaseInUse();
+}
+
+// A lock that another program goes on holding, after the wait that a write
+// would give it, makes the database one in use.
+template <typename Step>
+auto refusedWhileLocked(const Step &step)
+{
+    try {
+        return step();
+    } catch (const EngineError &e) {
+        if (e.number() == ErrorNumber::FileLocked)
+            throw databaseInUse();
+        throw;
+    }
+}
+
+void lockExclusively(const Database &db)
+{
+    refusedWhileLocked([&db] { return db.execute("BEGIN EXCLUSIVE"); });
+}
+
+// Whether the program's own open database may be replaced: nobody else holds
+// it and no journal of another program lies beside it.
+void refuseHeldDatabase()
+{
+    refuseJournalBeside({"-journal"});
+    lockExclusively(DB);
+    DB.execute("ROLLBACK");
+}
+
+// With the program's own connection closed, a connection that keeps every
+// other program out while the database is replaced; none may have it open
+// in WAL mode, whose log the engine would take for the new file's.
+Database lockedAgainstOthers()
+{
+    refuseJournalBeside({"-journal", "-wal"});
+    Database holder = refusedWhileLocked([] { return Database::openWhenFree(DBPath, MainDatabaseKind); });
+    lockExclusively(holder);
+    return holder;
+}
+
 }
 
 ZipProcedures::ZipProcedures(QWidget *window, std::function<void()> closeWindows)
@@ -54,22 +112,38 @@ void ZipProcedures::closeDatabaseAndWindows()
     QCoreApplication::processEvents();
 }
 
-void ZipProcedures::reopenDatabase()
+bool ZipProcedures::reopenDatabase(const QString &procedure, QMessageBox::Icon icon)
 {
+    bool opened = true;
     try {
-        DB = Database::open(DBPath, MainDatabaseKind);
+        DB = Database::openWhenFree(DBPath, MainDatabaseKind);
     } catch (const EngineError &e) {
-        MsgBox(m_window, errorText(e, "ZipFile() in modSubs"), QMessageBox::Ok, QMessageBox::Warning);
+        opened = false;
+        MsgBox(m_window, errorText(e, procedure), QMessageBox::Ok, icon);
+        // As at the start, the program cannot go on without its database.
+        QMetaObject::invokeMethod(m_window, &QWidget::close, Qt::QueuedConnection);
     }
     QCoreApplication::processEvents();
+    return opened;
 }
 
-void ZipProcedures::ZipFile(const QString &ArchivePath, const std::vector<QString> &FileList)
+bool ZipProcedures::ZipFile(const QString &ArchivePath, const std::vector<QString> &FileList)
 {
     QFile::remove(ArchivePath);
+    // The file alone may lack records that its journal or log still holds,
+    // or be in the middle of another program's write.
+    const QString databaseName = QFileInfo(DBPath).fileName();
+    QTemporaryDir copyFolder;
+    QMap<QString, QString> readFrom;
     try {
+        if (std::find(FileList.cbegin(), FileList.cend(), databaseName) != FileList.cend()) {
+            if (!copyFolder.isValid())
+                throw EngineError(PathFileAccessError, "Path/File access error: " + copyFolder.errorString());
+            readFrom.insert(databaseName, copyFolder.filePath(databaseName));
+            DB.copyTo(readFrom.value(databaseName));
+        }
         closeDatabaseAndWindows();
-        const int result = ZipArchive::zip(ArchivePath, programFolder(), listedNames(FileList));
+        const int result = ZipArchive::zip(ArchivePath, programFolder(), listedNames(FileList), readFrom);
         if (result == ZipArchive::Success) {
             m_overwrite = false;
         } else {
@@ -81,7 +155,7 @@ void ZipProcedures::ZipFile(const QString &ArchivePath, const std::vector<QStrin
     } catch (const EngineError &e) {
         MsgBox(m_window, errorText(e, "ZipFile() in modSubs"), QMessageBox::Ok, QMessageBox::Warning);
     }
-    reopenDatabase();
+    return reopenDatabase("ZipFile() in modSubs", QMessageBox::Warning);
 }
 
 int ZipProcedures::unzipJudged(const QString &ArchivePath, const QString &targetFolder)
@@ -101,17 +175,9 @@ int ZipProcedures::unzipJudged(const QString &ArchivePath, const QString &target
     }
 }
 
-void ZipProcedures::unzipStaged(const QString &ArchivePath, const QString &staging, const StagedCheck &check)
-{
-    const int result = unzipJudged(ArchivePath, staging);
-    if (result != ZipArchive::Success)
-        throw EngineError(result, "Error [" + QString::number(result) + "] unzipping file.");
-    if (check)
-        check(staging);
-}
-
 bool ZipProcedures::UnZipFile(const QString &ArchivePath, const StagedCheck &check)
 {
+    refuseHeldDatabase();
     std::optional<EngineError> failure;
     QTemporaryDir work(programPath(QString(RestoreStagingPrefix) + "XXXXXX"));
     StagedFiles staged(work.path(), programFolder());
@@ -119,7 +185,12 @@ bool ZipProcedures::UnZipFile(const QString &ArchivePath, const StagedCheck &che
         closeDatabaseAndWindows();
         if (!work.isValid())
             throw EngineError(PathFileAccessError, "Path/File access error: " + work.errorString());
-        unzipStaged(ArchivePath, staged.newFolder(), check);
+        const int result = unzipJudged(ArchivePath, staged.newFolder());
+        if (result != ZipArchive::Success)
+            throw EngineError(result, "Error [" + QString::number(result) + "] unzipping file.");
+        if (check)
+            check(staged.newFolder(), work.path());
+        const Database holder = lockedAgainstOthers();
         staged.place();
         // The restore stands from here: the new database opened whole in the
         // staging folder, and opening it now may leave the engine's journal
@@ -128,15 +199,7 @@ bool ZipProcedures::UnZipFile(const QString &ArchivePath, const StagedCheck &che
     } catch (const EngineError &e) {
         failure = e;
     }
-    bool opened = true;
-    try {
-        DB = Database::open(DBPath, MainDatabaseKind);
-    } catch (const EngineError &e) {
-        opened = false;
-        if (!failure)
-            MsgBox(m_window, errorText(e, "UnZipFile() in modSubs"));
-    }
-    QCoreApplication::processEvents();
+    const bool opened = reopenDatabase("UnZipFile() in modSubs", QMessageBox::NoIcon);
     if (failure)
         throw *failure;
     return opened;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMessageBox>
 #include <QString>
 
 #include <functional>
@@ -16,18 +17,23 @@ public:
     ZipProcedures(QWidget *window, std::function<void()> closeWindows);
 
     // Packs the names from place 0 up to the first empty place, each relative
-    // to the program folder, into a new archive.
-    void ZipFile(const QString &ArchivePath, const std::vector<QString> &FileList);
-    // Looks at the unpacked files before any of them is put in place; throws
-    // EngineError to refuse them.
-    using StagedCheck = std::function<void(const QString &stagingFolder)>;
+    // to the program folder, into a new archive; the database as one
+    // consistent copy read through the engine. Gives whether the database is
+    // open again: when it is not, the farmer has been told and the program
+    // ends, since no window can work without it.
+    bool ZipFile(const QString &ArchivePath, const std::vector<QString> &FileList);
+    // Looks at the unpacked files in placedFolder before any of them is put in
+    // place, and may remake them there; workFolder is its own for files that
+    // are not to be placed. Throws EngineError to refuse them.
+    using StagedCheck = std::function<void(const QString &placedFolder, const QString &workFolder)>;
     // Unpacks every entry into the program folder, replacing files there: all
     // of them or, on any failure, none. The entries are unpacked into a
     // staging folder in the program folder, checked, and only then moved into
     // place; a failure puts every file back as it was and is thrown as
-    // EngineError once the database is open again. Gives whether the database
-    // is open again: a restored database that cannot be opened is told in a
-    // message of its own.
+    // EngineError once the database is open again. A database that another
+    // program holds, or whose journal lies beside it, is never replaced: that
+    // is refused before anything is closed. Gives whether the database is open
+    // again, as ZipFile does.
     bool UnZipFile(const QString &ArchivePath, const StagedCheck &check = {});
     // Unpacks every entry into the help folder; touches neither the database
     // nor the windows. False when it failed, after its message.
@@ -41,9 +47,8 @@ public:
 
 private:
     void closeDatabaseAndWindows();
-    void reopenDatabase();
+    bool reopenDatabase(const QString &procedure, QMessageBox::Icon icon);
     int unzipJudged(const QString &ArchivePath, const QString &targetFolder);
-    void unzipStaged(const QString &ArchivePath, const QString &staging, const StagedCheck &check);
 
     QWidget *m_window;
     std::function<void()> m_closeWindows;

@@ -7,14 +7,21 @@
 #include "StartRun.h"
 #include "TestRegistry.h"
 
+#include "mainwindow/MapWidgets.h"
 #include "mainwindow/frmMain.h"
+#include "OnScreen.h"
+#include "platform/BoundControls.h"
 #include "platform/SessionEnd.h"
 #include "platform/ZipArchive.h"
 #include "startup/Globals.h"
 #include "startup/SettingsStore.h"
 #include "startup/StartProcedure.h"
+#include "windowkit/ToolWindow.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QComboBox>
 #include <QRandomGenerator>
 #include <QDir>
@@ -44,6 +51,34 @@ QMap<QString, QByteArray> farmFiles(const TestFolder &f)
     QMap<QString, QByteArray> files{{"selworth.kx2", contents(f.databasePath())}};
     for (const QString &name : QDir(f.file("maps")).entryList(QDir::Files))
         files["maps/" + name] = contents(f.file("maps/" + name));
+    return files;
+}
+
+// Every record of a database, table by table in the order of the keys.
+QByteArray recordsOf(const QString &databasePath)
+{
+    const Database db = Database::open(databasePath, {.applicationId = 0, .tables = {}, .readOnly = true});
+    QByteArray records;
+    for (const Row &table : db.query("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")) {
+        records += table.value(0).toString().toUtf8() + ":\n";
+        // The counts of the keys given, by table; every other table's records by key.
+        const QString name = table.value(0).toString();
+        for (const Row &row : db.query("SELECT * FROM [" + name + "] ORDER BY " + (name == "sqlite_sequence" ? "name" : "rowid"))) {
+            QStringList values;
+            for (const QVariant &value : row.values())
+                values << (value.isNull() ? "Null" : value.toString());
+            records += values.join('|').toUtf8() + "\n";
+        }
+    }
+    return records;
+}
+
+// The farmer's files, the database by its records: a restore builds the
+// database anew from the records of the backup.
+QMap<QString, QByteArray> farmRecords(const TestFolder &f)
+{
+    QMap<QString, QByteArray> files = farmFiles(f);
+    files["selworth.kx2"] = recordsOf(f.databasePath());
     return files;
 }
 
@@ -212,6 +247,7 @@ struct SlowTransfer
         paintNoise(f, map);
         pointAt(f, server);
         backedUp = farmFiles(f);
+        backedUpRecords = recordsOf(f.databasePath());
         lastGood = contents(archiveOf(work.path(), backedUp));
         write(server.file("herds/backup/" + Archive), lastGood);
         f.addMap("South");
@@ -237,11 +273,111 @@ struct SlowTransfer
     MainWindowFixture f;
     QTemporaryDir work;
     QMap<QString, QByteArray> backedUp;
+    QByteArray backedUpRecords;
     QByteArray lastGood;
     QMap<QString, QByteArray> before;
     QStringList entries;
     std::function<void(int)> onTick;
 };
+
+// Another program on the database file, as Python's sqlite3 module runs it:
+// it runs the statements, then keeps the file open (and any transaction they
+// began) for holdSeconds, or until it is ended when that is negative.
+class OtherProgram
+{
+public:
+    OtherProgram(const QString &database, const QStringList &statements, double holdSeconds = -1)
+    {
+        static const char *script = R"(
+import sqlite3, sys, time
+c = sqlite3.connect(sys.argv[1], isolation_level=None, timeout=0)
+for statement in sys.argv[3:]:
+    c.execute(statement).fetchall()
+print('ready', flush=True)
+if float(sys.argv[2]) >= 0:
+    time.sleep(float(sys.argv[2]))
+else:
+    sys.stdin.read()
+)";
+        m_process.start("/usr/bin/python3", QStringList{"-c", script, database, QString::number(holdSeconds)} + statements);
+        m_process.waitForReadyRead(10000);
+        m_ready = m_process.readAllStandardOutput().startsWith("ready");
+    }
+    ~OtherProgram() { end(); }
+    bool ready() const { return m_ready; }
+    void end()
+    {
+        m_process.closeWriteChannel();
+        m_process.waitForFinished(20000);
+    }
+
+private:
+    QProcess m_process;
+    bool m_ready = false;
+};
+
+// A map with the pastures North and South, one animal type and a batch of
+// 10 cows in North.
+struct TwoPastures
+{
+    explicit TwoPastures(MainWindowFixture &f)
+    {
+        const qint64 map = f.addMap("Home");
+        north = f.addHotspot(map, 0, "North", 300, 300, 1500, 1200);
+        south = f.addHotspot(map, 1, "South", 1800, 300, 3000, 1200);
+        cows = DB.insert("tblAnimal_Type", {"Name", "Unit"}, {"Cow", 1.0});
+        DB.insert("tblMovement", {"PastureIndex", "AnimalTypeIndex", "Count", "DateIn"},
+                  {north, cows, 10, "2026-01-05 08:00:00"});
+    }
+    qint64 north = 0;
+    qint64 south = 0;
+    qint64 cows = 0;
+};
+
+// The farmer adds cows to a pasture through the add window.
+void addCows(MainWindowFixture &f, int boxIndex, const QString &count)
+{
+    f.press("Add");
+    ToolWindow *window = f.window()->toolWindow("frmAddAnimals");
+    QVERIFY(window && window->isVisible());
+    QTest::mouseClick(f.window()->label(boxIndex), Qt::LeftButton);
+    auto *types = window->findChild<BoundCombo *>("cboAnimalType");
+    types->showPopup();
+    types->view()->setCurrentIndex(types->view()->model()->index(types->findText("Cow"), 0));
+    QTest::keyClick(types->view(), Qt::Key_Return);
+    QTest::keyClicks(window->findChild<QLineEdit *>("txtCount"), count);
+    QVERIFY(clickControl(window->findChild<QPushButton *>("cmdAdd")));
+}
+
+// The batches as (pasture, count), in the order they were added.
+QList<QPair<qint64, qint64>> batches(const Database &db)
+{
+    QList<QPair<qint64, qint64>> found;
+    for (const Row &row : db.query("SELECT PastureIndex, [Count] FROM tblMovement ORDER BY [Index]"))
+        found << qMakePair(row.value(0).toLongLong(), row.value(1).toLongLong());
+    return found;
+}
+
+// The database packed in the archive on the server.
+QString archivedDatabase(const FtpServer &server, const QTemporaryDir &work)
+{
+    const QString path = work.filePath("archived.kx2");
+    ZipArchive::extractEntry(server.file("herds/backup/" + Archive), "selworth.kx2", path);
+    return path;
+}
+
+Database readOnly(const QString &path)
+{
+    return Database::open(path, {.applicationId = 0, .tables = {}, .readOnly = true});
+}
+
+QString schemaOf(const Database &db)
+{
+    QStringList entries;
+    for (const Row &row : db.query("SELECT type, name, sql FROM sqlite_master ORDER BY name"))
+        entries << row.value(0).toString() + " " + row.value(1).toString() + ": " + row.value(2).toString();
+    return entries.join('\n');
+}
 
 }
 
@@ -258,7 +394,7 @@ private slots:
         f.addMap("South");
         pointAt(f, server);
         frmMain *w = f.open();
-        const QMap<QString, QByteArray> before = farmFiles(f);
+        const QMap<QString, QByteArray> before = farmRecords(f);
         ModalBoxes boxes;
         boxes.press(QMessageBox::Ok);
         run(w, "mnuBackup");
@@ -272,7 +408,7 @@ private slots:
         boxes.press(QMessageBox::Ok);
         run(w, "mnuRestore");
         QCOMPARE(boxes.texts().last(), QString("Remote Restore Complete!"));
-        QCOMPARE(farmFiles(f), before);
+        QCOMPARE(farmRecords(f), before);
         QCOMPARE(DB.query("SELECT * FROM tblMap").size(), 2);
         QVERIFY(!QFile::exists(f.file(Archive)));
         QVERIFY(!QFile::exists(f.databasePath() + ".before-restore"));
@@ -410,6 +546,7 @@ private slots:
         QTest::newRow("database of one unrelated table") << "unrelated table";
         QTest::newRow("database without tables") << "no tables";
         QTest::newRow("database lacking a field") << "lacking a field";
+        QTest::newRow("database with a record the rules refuse") << "two maps of one name";
     }
 
     void badArchivesAreRefused()
@@ -443,7 +580,11 @@ private slots:
                 script = ours;
             if (kind == "lacking a field")
                 script = QString::fromUtf8(contents(VERDANTA_SCHEMA)).replace(",\n  [Image] TEXT NOT NULL COLLATE NOCASE", "");
-            QVERIFY(!script.contains("[Image] TEXT"));
+            if (kind == "two maps of one name")
+                script = QString::fromUtf8(contents(VERDANTA_SCHEMA)).replace("COLLATE NOCASE UNIQUE CHECK (length(MapName) <= 25)", "")
+                         + "\nINSERT INTO tblMap (MapName, [Image]) VALUES ('Home', 'Map1.jpg'), ('Home', 'Map2.jpg');";
+            QVERIFY(kind == "two maps of one name" ? !script.contains("UNIQUE CHECK (length(MapName)")
+                                                   : !script.contains("[Image] TEXT"));
             Database::createFromScript(work.path() + "/made.kx2", script);
             archive = contents(archiveOf(work.path(), {{"selworth.kx2", contents(work.path() + "/made.kx2")}}));
         }
@@ -631,9 +772,9 @@ private slots:
         f.addMap("North");
         const qint64 south = f.addMap("South");
         pointAt(f, server);
-        const QMap<QString, QByteArray> restored = farmFiles(f);
+        const QMap<QString, QByteArray> restored = farmRecords(f);
         QTemporaryDir work;
-        write(server.file("herds/backup/" + Archive), contents(archiveOf(work.path(), restored)));
+        write(server.file("herds/backup/" + Archive), contents(archiveOf(work.path(), farmFiles(f))));
         const QString southPicture = DB.first("SELECT [Image] FROM tblMap WHERE [Index] = ?", {south}).value(0).toString();
         DB.execute("DELETE FROM tblMap WHERE [Index] = ?", {south});
         QFile::remove(f.file("maps/" + southPicture));
@@ -654,7 +795,7 @@ private slots:
             run(w, "mnuRestore");
         }
         QCOMPARE(boxes.texts(), QStringList{"Remote Restore Complete!"});
-        QCOMPARE(farmFiles(f), restored);
+        QCOMPARE(farmRecords(f), restored);
         const auto placed = std::find_if(steps.cbegin(), steps.cend(),
                                          [](const QString &step) { return step.startsWith("rename .restore-"); });
         QVERIFY2(placed != steps.cend(), qPrintable(steps.join('\n')));
@@ -860,7 +1001,7 @@ private slots:
         ZipArchive::safeEntryNames(t.server.file("herds/backup/" + Archive), archived);
         if (item == "mnuRestore") {
             QCOMPARE(contents(t.server.file("herds/backup/" + Archive)), t.lastGood);
-            QCOMPARE(contents(t.f.databasePath()), t.backedUp.value("selworth.kx2"));
+            QCOMPARE(recordsOf(t.f.databasePath()), t.backedUpRecords);
             QCOMPARE(chooserTexts(w), QStringList{"North"});
         } else {
             QCOMPARE(farmFiles(t.f), t.before);
@@ -949,6 +1090,223 @@ private slots:
         QCOMPARE(folderEntries(t.f), t.entries);
         QCOMPARE(contents(t.server.file("herds/backup/" + Archive)), t.lastGood);
         QCOMPARE(DB.query("SELECT * FROM tblMap").size(), 2);
+    }
+
+    // A backup's database that carries more than the records, or weaker
+    // rules: after the restore, the farmer's next add and New Map behave as
+    // on the delivered database, which it then is.
+    void aRestoredDatabaseHoldsTheDeliveredSchemaAndTheRecords_data()
+    {
+        QTest::addColumn<QStringList>("changes");
+        QTest::newRow("a trigger that deletes batches")
+            << QStringList{"CREATE TRIGGER trgKeepOne AFTER INSERT ON tblMovement BEGIN "
+                           "DELETE FROM tblMovement WHERE [Index] <> NEW.[Index]; END"};
+        QTest::newRow("maps without their rules")
+            << QStringList{"ALTER TABLE tblMap RENAME TO tblMapKept",
+                           "CREATE TABLE tblMap ([Index] INTEGER PRIMARY KEY AUTOINCREMENT, MapName TEXT, [Image] TEXT)",
+                           "INSERT INTO tblMap SELECT * FROM tblMapKept", "DROP TABLE tblMapKept"};
+        QTest::newRow("a view, another table and an index")
+            << QStringList{"CREATE TABLE Extra (x)", "CREATE VIEW vwMaps AS SELECT * FROM tblMap",
+                           "CREATE INDEX idxExtra ON tblMovement ([Count])"};
+    }
+
+    void aRestoredDatabaseHoldsTheDeliveredSchemaAndTheRecords()
+    {
+        QFETCH(QStringList, changes);
+        FtpServer server;
+        MainWindowFixture f;
+        const TwoPastures farm(f);
+        pointAt(f, server);
+        QTemporaryDir work;
+        const QString backup = work.filePath("backup.kx2");
+        QVERIFY(QFile::copy(f.databasePath(), backup));
+        {
+            const Database db = Database::open(backup, MainDatabaseKind);
+            for (const QString &change : changes)
+                db.execute(change);
+        }
+        QMap<QString, QByteArray> files = farmFiles(f);
+        files["selworth.kx2"] = contents(backup);
+        write(server.file("herds/backup/" + Archive), contents(archiveOf(work.path(), files)));
+        DB.execute("DELETE FROM tblMovement");
+        const QString photo = f.makePicture("photos/farm.jpg", 300, 200);
+        frmMain *w = f.open();
+
+        ModalBoxes boxes;
+        boxes.press(QMessageBox::Ok);
+        run(w, "mnuRestore");
+        QCOMPARE(boxes.texts(), QStringList{"Remote Restore Complete!"});
+        boxes.press(QMessageBox::Ok);
+        addCows(f, 1, "5");
+        QCOMPARE(boxes.texts().last(), QString("Animals Added Successfully!"));
+        QCOMPARE(batches(DB), (QList<QPair<qint64, qint64>>{{farm.north, 10}, {farm.south, 5}}));
+
+        boxes.press(QMessageBox::No).chooseFile(photo).type("Home").press(QMessageBox::Ok).type("Home Two");
+        run(w, "mnuNewMap");
+        QVERIFY(boxes.allAnswered());
+        QVERIFY(boxes.texts().contains("That name is already used. Please input a different name."));
+        QCOMPARE(chooserTexts(w), (QStringList{"Home", "Home Two"}));
+        Database::createFromScript(work.filePath("delivered.kx2"), QString::fromUtf8(contents(VERDANTA_SCHEMA)));
+        QCOMPARE(schemaOf(DB), schemaOf(readOnly(work.filePath("delivered.kx2"))));
+        QCOMPARE(DB.first("PRAGMA integrity_check").value(0).toString(), QString("ok"));
+    }
+
+    // Whatever journal mode the database has, and while another program
+    // merely has it open, the archive holds every committed record.
+    void theArchiveHoldsEveryCommittedRecord_data()
+    {
+        QTest::addColumn<bool>("restoredFirst");
+        QTest::newRow("a restored backup in WAL mode") << true;
+        QTest::newRow("the farmer's database in WAL mode") << false;
+    }
+
+    void theArchiveHoldsEveryCommittedRecord()
+    {
+        QFETCH(bool, restoredFirst);
+        FtpServer server;
+        MainWindowFixture f;
+        const TwoPastures farm(f);
+        pointAt(f, server);
+        QTemporaryDir work;
+        if (restoredFirst) {
+            const QString backup = work.filePath("backup.kx2");
+            QVERIFY(QFile::copy(f.databasePath(), backup));
+            Database::open(backup, MainDatabaseKind).execute("PRAGMA journal_mode = WAL");
+            QMap<QString, QByteArray> files = farmFiles(f);
+            files["selworth.kx2"] = contents(backup);
+            write(server.file("herds/backup/" + Archive), contents(archiveOf(work.path(), files)));
+        } else {
+            DB.execute("PRAGMA journal_mode = WAL");
+        }
+        frmMain *w = f.open();
+        ModalBoxes boxes;
+        if (restoredFirst) {
+            boxes.press(QMessageBox::Ok);
+            run(w, "mnuRestore");
+            QCOMPARE(boxes.texts(), QStringList{"Remote Restore Complete!"});
+        }
+        const OtherProgram viewer(f.databasePath(), {"SELECT count(*) FROM tblMap"});
+        QVERIFY(viewer.ready());
+        boxes.press(QMessageBox::Ok);
+        addCows(f, 1, "5");
+        boxes.press(QMessageBox::Ok);
+        run(w, "mnuBackup");
+        QCOMPARE(boxes.texts().mid(boxes.texts().size() - 2),
+                 (QStringList{"Animals Added Successfully!", "Remote Backup Complete!"}));
+        const QString archived = archivedDatabase(server, work);
+        QCOMPARE(batches(readOnly(archived)), (QList<QPair<qint64, qint64>>{{farm.north, 10}, {farm.south, 5}}));
+        QCOMPARE(readOnly(archived).first("PRAGMA journal_mode").value(0).toString(), QString("delete"));
+    }
+
+    // Another program's write lock of a few seconds while the database is
+    // closed for the zip, or at the start of a restore: the program waits
+    // for it as its own writes do, and goes on with its database.
+    void anotherProgramsBriefLockIsWaitedFor_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("complete");
+        QTest::newRow("backup") << "mnuBackup" << "Remote Backup Complete!";
+        QTest::newRow("restore") << "mnuRestore" << "Remote Restore Complete!";
+    }
+
+    void anotherProgramsBriefLockIsWaitedFor()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, complete);
+        FtpServer server;
+        MainWindowFixture f;
+        const TwoPastures farm(f);
+        pointAt(f, server);
+        QTemporaryDir work;
+        write(server.file("herds/backup/" + Archive), contents(archiveOf(work.path(), farmFiles(f))));
+        const QByteArray records = recordsOf(f.databasePath());
+        frmMain *w = f.open();
+        ModalBoxes boxes;
+        boxes.press(QMessageBox::Ok);
+        {
+            const OtherProgram writer(f.databasePath(), {"BEGIN IMMEDIATE"}, 4);
+            QVERIFY(writer.ready());
+            run(w, item);
+        }
+        QCOMPARE(boxes.texts(), QStringList{complete});
+        QCOMPARE(recordsOf(f.databasePath()), records);
+        QCOMPARE(recordsOf(archivedDatabase(server, work)), records);
+        QCOMPARE(DB.first("PRAGMA integrity_check").value(0).toString(), QString("ok"));
+        boxes.press(QMessageBox::Ok);
+        addCows(f, 1, "5");
+        QCOMPARE(boxes.texts().last(), QString("Animals Added Successfully!"));
+        QCOMPARE(batches(DB), (QList<QPair<qint64, qint64>>{{farm.north, 10}, {farm.south, 5}}));
+    }
+
+    // A lock that outlasts the wait at the reopen after the zip: the farmer
+    // is told once, and the program ends rather than go on without its
+    // database.
+    void aReopenThatFailsIsToldOnceAndEndsTheProgram()
+    {
+        FtpServer server;
+        MainWindowFixture f;
+        const TwoPastures farm(f);
+        pointAt(f, server);
+        frmMain *w = f.open();
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        ModalBoxes boxes;
+        boxes.press(QMessageBox::Ok);
+        const OtherProgram writer(f.databasePath(), {"BEGIN IMMEDIATE"}, 10);
+        QVERIFY(writer.ready());
+        run(w, "mnuBackup");
+        QCOMPARE(boxes.texts().size(), 1);
+        QVERIFY2(boxes.last().contains("file already in use") && boxes.last().endsWith("[3050] in ZipFile() in modSubs."),
+                 qPrintable(boxes.last()));
+        QTRY_VERIFY(!w->isVisible());
+        QCOMPARE(boxes.texts().size(), 1);
+        QCOMPARE(serverFiles(server), QStringList());
+    }
+
+    // Another program holds the database, or has its journal beside it: the
+    // restore says so once and replaces nothing; once that program is done,
+    // the farmer's database is whole and as it was.
+    void aRestoreNeverReplacesADatabaseAnotherProgramHolds_data()
+    {
+        QTest::addColumn<QStringList>("statements");
+        QTest::addColumn<QString>("said");
+        const QString edit = "UPDATE tblPasture SET BoxName = 'Changed' WHERE BoxName = 'North'";
+        QTest::newRow("an open edit") << QStringList{"BEGIN IMMEDIATE", edit} << "file already in use. Nothing was restored.";
+        QTest::newRow("an open edit without syncing")
+            << QStringList{"PRAGMA synchronous = OFF", "BEGIN IMMEDIATE", edit} << "file already in use. Nothing was restored.";
+        QTest::newRow("the exclusive lock") << QStringList{"PRAGMA locking_mode = EXCLUSIVE", "BEGIN EXCLUSIVE"}
+                                            << "(database is locked)";
+    }
+
+    void aRestoreNeverReplacesADatabaseAnotherProgramHolds()
+    {
+        QFETCH(QStringList, statements);
+        QFETCH(QString, said);
+        FtpServer server;
+        MainWindowFixture f;
+        const TwoPastures farm(f);
+        pointAt(f, server);
+        QTemporaryDir work;
+        write(server.file("herds/backup/" + Archive), contents(archiveOf(work.path(), farmFiles(f))));
+        DB.execute("DELETE FROM tblMovement");
+        frmMain *w = f.open();
+        const QMap<QString, QByteArray> before = farmFiles(f);
+        const QByteArray records = recordsOf(f.databasePath());
+        ModalBoxes boxes;
+        boxes.press(QMessageBox::Ok);
+        {
+            const OtherProgram viewer(f.databasePath(), statements);
+            QVERIFY(viewer.ready());
+            run(w, "mnuRestore");
+            QCOMPARE(farmFiles(f), before);
+        }
+        QCOMPARE(boxes.texts().size(), 1);
+        QVERIFY2(boxes.last().contains("3050") && boxes.last().contains(said)
+                     && boxes.last().endsWith("in mnuRestore_Click()."),
+                 qPrintable(boxes.last()));
+        QCOMPARE(DB.first("PRAGMA integrity_check").value(0).toString(), QString("ok"));
+        QCOMPARE(recordsOf(f.databasePath()), records);
+        QVERIFY(!QFile::exists(f.databasePath() + "-journal"));
+        QCOMPARE(chooserTexts(w), QStringList{"Home"});
     }
 };
 
