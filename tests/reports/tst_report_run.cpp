@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
@@ -384,6 +385,66 @@ private slots:
         QVERIFY2(second.waitForFinished(30000), "a second copy started on the same records");
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 0);
+    }
+
+    void exitingWhileReportsRunEndsTheProgram_data()
+    {
+        QTest::addColumn<int>("openWindows");
+        QTest::addColumn<int>("exitAfterMs");
+        // -1: the Exit is chosen before Run Report is pressed, so it waits in
+        // the queue while the dialog closes and the filling begins.
+        for (int windows : {0, 4})
+            for (int ms : {-1, 0, 1, 5, 20, 80})
+                QTest::addRow("%d windows open, exit at %d ms", windows, ms) << windows << ms;
+    }
+
+    // File > Exit chosen while a report fills or just after, with other
+    // report windows open: the program ends with no window left.
+    void exitingWhileReportsRunEndsTheProgram()
+    {
+        QFETCH(int, openWindows);
+        QFETCH(int, exitAfterMs);
+        MainWindowFixture f;
+        installReportFiles(f);
+        SaveDBSetting("Setting", "StartDateSeason", "3/1/2026");
+        SaveDBSetting("Setting", "AgreementAccepted", "True");
+        const qint64 map = f.addMap("North Range");
+        const qint64 cow = DB.insert("tblAnimal_Type", {"Name", "Unit"}, {"Cow", 1.0});
+        for (int box = 0; box < 12; ++box) {
+            const qint64 pasture = f.addHotspot(map, box, "Pasture " + QString::number(box), 0, 0, 300, 300);
+            DB.insert("tblMovement", {"PastureIndex", "AnimalTypeIndex", "Count", "DateIn"},
+                      {pasture, cow, 10, "2026-03-02 09:00:00"});
+        }
+        // The program's own main window, which deletes itself when it closes.
+        QPointer<frmMain> main = frmMain::load();
+        QVERIFY(main);
+        main->show();
+        QAction *summary = main->findChild<QAction *>("mnuReportSummary");
+        QAction *exit = main->findChild<QAction *>("mnuExit");
+        for (int w = 0; w < openWindows; ++w) {
+            ModalBoxes boxes;
+            boxes.handle([](QWidget *dialog) { pressRun(dialog); });
+            summary->trigger();
+        }
+        QCOMPARE(reportWindows().size(), openWindows);
+
+        ModalBoxes boxes;
+        boxes.handle([exit, exitAfterMs](QWidget *dialog) {
+            if (exitAfterMs < 0)
+                QTimer::singleShot(0, exit, &QAction::trigger);
+            pressRun(dialog);
+            if (exitAfterMs >= 0)
+                QTimer::singleShot(exitAfterMs, exit, &QAction::trigger);
+        });
+        QTimer::singleShot(0, summary, &QAction::trigger);
+        QTimer watch;
+        watch.setSingleShot(true);
+        connect(&watch, &QTimer::timeout, [] { QApplication::exit(1); });
+        watch.start(20000);
+        QCOMPARE(QApplication::exec(), 0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!main);
+        QVERIFY(reportWindows().isEmpty());
     }
 };
 
