@@ -56,7 +56,7 @@ QString readText(const QString &path)
 }
 
 // The words of a head line, separated by blanks. A word between double
-// quotes may hold blanks; in it \" stands for a quote and \\ for a backslash.
+// quotes may hold blanks; in it a backslash takes the next character as it is.
 QStringList wordsOf(const QString &line)
 {
     QStringList words;
@@ -283,7 +283,7 @@ void frmReportView::print(QPagedPaintDevice *printer)
     m_document.print(printer);
 }
 
-bool frmReportView::saveAsPdf(const QString &path)
+void frmReportView::saveAsPdf(const QString &path)
 {
     // Written beside the target under another name and put in its place only
     // when whole: a failed save leaves no empty or partial PDF behind.
@@ -293,11 +293,10 @@ bool frmReportView::saveAsPdf(const QString &path)
         writer.setPageLayout(QPrinter(QPrinter::HighResolution).pageLayout());
         m_document.print(&writer);
         if (file.commit())
-            return true;
+            return;
     }
-    MsgBox(this, "The report could not be saved as " + path + ": " + file.errorString() + ".",
-           QMessageBox::Ok, QMessageBox::Warning);
-    return false;
+    MsgBox(this, "The report could not be saved as " + path + ": " + file.errorString() + ".", QMessageBox::Ok,
+           QMessageBox::Warning);
 }
 
 frmReportView *runReport(const QString &layoutPath, const QString &dataFile, const QString &title,

@@ -34,8 +34,8 @@ class frmReportView : public QWidget
 public:
     frmReportView(const QString &html, const QString &title);
 
-    // Shows its own failure; gives whether the file was written.
-    bool saveAsPdf(const QString &path);
+    // Shows its own failure.
+    void saveAsPdf(const QString &path);
 
 private:
     void print(QPagedPaintDevice *printer);
