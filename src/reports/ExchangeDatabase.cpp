@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 
 #include <cerrno>
 #include <cmath>
@@ -234,8 +235,11 @@ bool CreateExchangeDB(QWidget *parent)
     return true;
 }
 
-void SummaryReport(QWidget *parent, const ReportRange &range)
+void SummaryReport(QWidget *window, const ReportRange &range)
 {
+    // Window messages run here, and one may close the window: a failure is
+    // then shown without it.
+    const QPointer<QWidget> parent(window);
     setScreenPointer(Qt::WaitCursor);
     QCoreApplication::processEvents();
     if (!CreateExchangeDB(parent)) {

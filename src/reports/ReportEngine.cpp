@@ -1,7 +1,9 @@
 #include "reports/ReportEngine.h"
 
 #include "platform/Database.h"
+#include "platform/Dialogs.h"
 #include "platform/NumberText.h"
+#include "platform/WindowCaption.h"
 #include "reports/ExchangeDatabase.h"
 
 #include <ctemplate/template.h>
@@ -16,7 +18,9 @@
 #include <QRegularExpression>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
+#include <QPdfWriter>
 #include <QPrinter>
+#include <QSaveFile>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -51,6 +55,43 @@ QString readText(const QString &path)
     return QString::fromUtf8(file.readAll());
 }
 
+// The words of a head line, separated by blanks. A word between double
+// quotes may hold blanks; in it a backslash takes the next character as it is.
+QStringList wordsOf(const QString &line)
+{
+    QStringList words;
+    qsizetype i = 0;
+    while (i < line.size()) {
+        if (line[i] == ' ') {
+            ++i;
+            continue;
+        }
+        QString word;
+        if (line[i] == '"') {
+            for (++i; i < line.size() && line[i] != '"'; ++i) {
+                if (line[i] == '\\' && i + 1 < line.size())
+                    ++i;
+                word += line[i];
+            }
+            ++i;
+        } else {
+            for (; i < line.size() && line[i] != ' '; ++i)
+                word += line[i];
+        }
+        words << word;
+    }
+    return words;
+}
+
+// A word as wordsOf reads it back: quoted when it holds a blank, a quote or a backslash.
+QString written(QString word)
+{
+    if (!word.isEmpty() && !word.contains(QRegularExpression(R"([ "\\])")))
+        return word;
+    word.replace('\\', R"(\\)").replace('"', R"(\")");
+    return '"' + word + '"';
+}
+
 Layout parse(const QString &path)
 {
     Layout layout;
@@ -62,7 +103,7 @@ Layout parse(const QString &path)
     layout.body = text.mid(bodyAt + 5);
     bool inSub = false;
     for (const QString &line : layout.head) {
-        const QStringList words = line.split(' ', Qt::SkipEmptyParts);
+        const QStringList words = wordsOf(line);
         if (words.value(0) == "subreport")
             inSub = true;
         else if (words.value(0) == "end")
@@ -77,13 +118,36 @@ Layout parse(const QString &path)
     return layout;
 }
 
-QString shown(const QVariant &value)
+// The exchange database's tables that a layout may read, each by a query of
+// ours (no SQL text is made from the layout), with the fields that hold dates.
+struct ExchangeTable
+{
+    QString query;
+    QStringList dateFields;
+};
+
+const ExchangeTable &exchangeTable(const QString &name)
+{
+    static const QHash<QString, ExchangeTable> tables{
+        {"pastures", {"SELECT * FROM pastures", {"ProjectedOutDate"}}},
+        {"animals", {"SELECT * FROM animals", {}}},
+        {"movements", {"SELECT * FROM movements", {"MoveDate"}}},
+        {"observations", {"SELECT * FROM observations", {"ObservationDate"}}},
+        {"object_activities", {"SELECT * FROM object_activities", {"ActivityDate"}}}};
+    const auto table = tables.constFind(name);
+    if (table == tables.cend())
+        throw EngineError(FileNotFound, "No table " + name + " in the exchange database");
+    return *table;
+}
+
+QString shown(const QVariant &value, bool isDate)
 {
     if (value.isNull())
         return {};
     if (value.typeId() == QMetaType::Double)
         return twoDecimals(value.toDouble());
-    const QDateTime stored = QDateTime::fromString(value.toString(), "yyyy-MM-dd HH:mm:ss");
+    const QDateTime stored =
+        isDate ? QDateTime::fromString(value.toString(), "yyyy-MM-dd HH:mm:ss") : QDateTime();
     if (stored.isValid())
         return stored.time() == QTime(0, 0) ? stored.toString("M/d/yyyy") : stored.toString("M/d/yyyy h:mm AP");
     return value.toString();
@@ -91,17 +155,8 @@ QString shown(const QVariant &value)
 
 Rows rowsOf(const TableSource &source, const QString &location)
 {
-    // A layout may read only the exchange database's own tables, each by a
-    // query of ours: no SQL text is made from the layout.
-    static const QHash<QString, QString> queries{
-        {"pastures", "SELECT * FROM pastures"},
-        {"animals", "SELECT * FROM animals"},
-        {"movements", "SELECT * FROM movements"},
-        {"observations", "SELECT * FROM observations"},
-        {"object_activities", "SELECT * FROM object_activities"}};
-    if (!queries.contains(source.table))
-        throw EngineError(FileNotFound, "No table " + source.table + " in the exchange database");
-    Rows rows = Database::open(location, ExchangeDatabaseKind).query(queries.value(source.table));
+    const QString &query = exchangeTable(source.table).query;
+    Rows rows = Database::open(location, ExchangeDatabaseKind).query(query);
     if (!source.order.isEmpty())
         std::stable_sort(rows.begin(), rows.end(), [&](const Row &a, const Row &b) {
             return a.value(source.order).toString() < b.value(source.order).toString();
@@ -109,11 +164,12 @@ Rows rowsOf(const TableSource &source, const QString &location)
     return rows;
 }
 
-void setRow(ctemplate::TemplateDictionary *dict, const Row &row)
+void setRow(ctemplate::TemplateDictionary *dict, const TableSource &source, const Row &row)
 {
+    const QStringList &dates = exchangeTable(source.table).dateFields;
     const QStringList fields = row.fields();
     for (int i = 0; i < fields.size(); ++i)
-        dict->SetValue(fields[i].toStdString(), shown(row.value(i)).toStdString());
+        dict->SetValue(fields[i].toStdString(), shown(row.value(i), dates.contains(fields[i])).toStdString());
 }
 
 } // namespace
@@ -125,9 +181,10 @@ QByteArray repointed(const QString &layoutPath, const QString &dataFolder)
     const Layout layout = parse(layoutPath);
     QStringList lines;
     for (QString line : layout.head) {
-        QStringList words = line.split(' ', Qt::SkipEmptyParts);
+        QStringList words = wordsOf(line);
         if (words.value(0) == "table" && words.size() >= 4) {
             words[3] = dataFolder + words[3].mid(words[3].lastIndexOf('/') + 1);
+            std::transform(words.begin(), words.end(), words.begin(), written);
             line = words.join(' ');
         }
         lines << line;
@@ -157,14 +214,15 @@ QString fill(const QString &layoutPath, const QString &dataFile, const QString &
         const QString location = t == 0 ? dataFile : folder.absoluteFilePath(source.location);
         for (const Row &row : rowsOf(source, location)) {
             ctemplate::TemplateDictionary *section = dict.AddSectionDictionary(source.section.toStdString());
-            setRow(section, row);
+            setRow(section, source, row);
             if (t != 0)
                 continue;
             for (int s = 0; s < layout.sub.size(); ++s) {
                 const QString link = layout.sub[s].link;
                 for (const Row &subRow : subRows[s])
                     if (subRow.value(link) == row.value(link))
-                        setRow(section->AddSectionDictionary(layout.sub[s].section.toStdString()), subRow);
+                        setRow(section->AddSectionDictionary(layout.sub[s].section.toStdString()), layout.sub[s],
+                               subRow);
             }
         }
     }
@@ -185,7 +243,7 @@ frmReportView::frmReportView(const QString &html, const QString &title)
 {
     setObjectName("frmReportView");
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(title);
+    setCaption(this, title);
     m_document.setHtml(html);
 
     auto *bar = new QToolBar(this);
@@ -220,17 +278,25 @@ frmReportView::frmReportView(const QString &html, const QString &title)
     layout->addWidget(m_preview);
 }
 
-void frmReportView::print(QPrinter *printer)
+void frmReportView::print(QPagedPaintDevice *printer)
 {
     m_document.print(printer);
 }
 
 void frmReportView::saveAsPdf(const QString &path)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(path);
-    print(&printer);
+    // Written beside the target under another name and put in its place only
+    // when whole: a failed save leaves no empty or partial PDF behind.
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+        QPdfWriter writer(&file);
+        writer.setPageLayout(QPrinter(QPrinter::HighResolution).pageLayout());
+        m_document.print(&writer);
+        if (file.commit())
+            return;
+    }
+    MsgBox(this, "The report could not be saved as " + path + ": " + file.errorString() + ".", QMessageBox::Ok,
+           QMessageBox::Warning);
 }
 
 frmReportView *runReport(const QString &layoutPath, const QString &dataFile, const QString &title,

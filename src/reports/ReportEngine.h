@@ -6,7 +6,7 @@
 #include <QWidget>
 
 class QPrintPreviewWidget;
-class QPrinter;
+class QPagedPaintDevice;
 
 // The report engine: layouts (summary.rpt, compare.rpt) are text files whose
 // head names the tables they read and where, and whose body is HTML with
@@ -34,10 +34,11 @@ class frmReportView : public QWidget
 public:
     frmReportView(const QString &html, const QString &title);
 
+    // Shows its own failure.
     void saveAsPdf(const QString &path);
 
 private:
-    void print(QPrinter *printer);
+    void print(QPagedPaintDevice *printer);
 
     QTextDocument m_document;
     QPrintPreviewWidget *m_preview = nullptr;

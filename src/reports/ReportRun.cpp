@@ -10,6 +10,7 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QPointer>
 
 bool CRPathsSet = false;
 
@@ -72,8 +73,13 @@ void mnuReport_Click(QWidget *parent, QComboBox *mapChooser, ReportKind kind)
         dialog->exec();
         if (ReportStartDate.isEmpty() || ReportEndDate.isEmpty())
             return;
+        const QPointer<QComboBox> chooser(mapChooser);
         SummaryReport(parent, {mapChooser->currentData().toLongLong(), mapChooser->currentText(), ReportStartDate,
                                ReportEndDate});
+        // The filling lets window messages run: the farmer may have ended
+        // the program meanwhile, and its windows may be gone.
+        if (!chooser || !chooser->window()->isVisible())
+            return;
         const QString folder = programFolder() + "/";
         const bool summary = kind == ReportKind::Summary;
         if (summary && !CRPathsSet)

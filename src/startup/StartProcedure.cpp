@@ -12,6 +12,7 @@
 #include "platform/Registry.h"
 #include "platform/StagedFiles.h"
 #include "platform/UserSettings.h"
+#include "platform/WindowCaption.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -209,9 +210,9 @@ bool Main(const MainWindowLoader &loadMainWindow)
             if (!main)
                 return;
             if (AppMode == "Linking")
-                main->setWindowTitle(appTitle() + " v" + AppVersion + " -- " + IniDataFileName);
+                setCaption(main, appTitle() + " v" + AppVersion + " -- " + IniDataFileName);
             else if (AppMode == "Independent")
-                main->setWindowTitle(appTitle() + " v" + AppVersion);
+                setCaption(main, appTitle() + " v" + AppVersion);
         });
         if (!main)
             return false;

@@ -3,6 +3,7 @@
 #include "ModalBoxes.h"
 #include "OnScreen.h"
 #include "ReportsFixture.h"
+#include "SmallDisk.h"
 #include "TestRegistry.h"
 
 #include "mainwindow/frmMain.h"
@@ -18,10 +19,20 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <QToolBar>
+#include <QWindow>
+
+#include <optional>
+
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 
@@ -45,14 +56,72 @@ QList<frmReportView *> reportWindows()
     return views;
 }
 
-QString pdfText(frmReportView *view, const QString &path)
+QString textOfPdf(const QString &path)
 {
-    view->saveAsPdf(path);
     QProcess pdftotext;
     pdftotext.start("pdftotext", {"-layout", path, "-"});
     pdftotext.waitForFinished();
     return QString::fromUtf8(pdftotext.readAllStandardOutput());
 }
+
+QString pdfText(frmReportView *view, const QString &path)
+{
+    view->saveAsPdf(path);
+    return textOfPdf(path);
+}
+
+// Presses Save as PDF in the report window's bar.
+void pressSaveAsPdf(frmReportView *view)
+{
+    QToolBar *bar = view->findChild<QToolBar *>();
+    QTest::mouseClick(bar->widgetForAction(view->findChild<QAction *>("saveAsPdf")), Qt::LeftButton);
+}
+
+// The report of a map with one grazed pasture, run from the menu as the farmer does.
+frmReportView *runOnePastureReport(MainWindowFixture &f, const QString &menuItem, const QString &mapName)
+{
+    SaveDBSetting("Setting", "StartDateSeason", "3/1/2026");
+    const qint64 map = f.addMap(mapName);
+    const qint64 creek = f.addHotspot(map, 0, "Creek", 0, 0, 900, 900);
+    const qint64 cow = DB.insert("tblAnimal_Type", {"Name", "Unit"}, {"Cow", 1.0});
+    DB.insert("tblPasture_Characteristics", {"PastureIndex", "Size", "Capacity_Season", "Terrain"},
+              {creek, 40, 30, "2026-01-01 00:00:00"});
+    DB.insert("tblMovement", {"PastureIndex", "AnimalTypeIndex", "Count", "DateIn"},
+              {creek, cow, 10, "2026-03-02 09:00:00"});
+    DB.insert("tblObservation", {"PastureIndex", "Date", "Type", "Note"},
+              {creek, "2026-03-10 07:00:00", "Grass height", "2026-05-01 13:00:00"});
+    f.open();
+    f.chooseMap(0);
+    ModalBoxes boxes;
+    boxes.handle([](QWidget *dialog) {
+        typeDate(dialog->findChild<QDateEdit *>("DTPicker1"), QDate(2026, 3, 1));
+        typeDate(dialog->findChild<QDateEdit *>("DTPicker2"), QDate(2026, 3, 31));
+        pressRun(dialog);
+    });
+    runFromMenu(f, menuItem);
+    return reportWindows().value(0);
+}
+
+// The test's own thread meets file permissions as a farmer's account does,
+// without the capabilities that override them, until it ends.
+class WithoutPermissionOverride
+{
+public:
+    WithoutPermissionOverride()
+    {
+        syscall(SYS_capget, &m_header, m_saved);
+        __user_cap_data_struct dropped[2] = {m_saved[0], m_saved[1]};
+        dropped[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
+        syscall(SYS_capset, &m_header, dropped);
+    }
+    ~WithoutPermissionOverride() { syscall(SYS_capset, &m_header, m_saved); }
+    WithoutPermissionOverride(const WithoutPermissionOverride &) = delete;
+    WithoutPermissionOverride &operator=(const WithoutPermissionOverride &) = delete;
+
+private:
+    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2] = {};
+};
 
 } // namespace
 
@@ -158,6 +227,100 @@ private slots:
             QVERIFY2(text.contains(expected), qPrintable(expected + " not in:\n" + text));
     }
 
+    void bothReportsRunFromAFolderWithBlanksLettersAndQuotes_data()
+    {
+        QTest::addColumn<QString>("menuItem");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("summary") << "mnuReportSummary" << "Pasture Summary For North Range";
+        QTest::newRow("comparison") << "mnuPastureComparison" << "Pasture Comparison For North Range";
+    }
+
+    void bothReportsRunFromAFolderWithBlanksLettersAndQuotes()
+    {
+        QFETCH(QString, menuItem);
+        QFETCH(QString, title);
+        QTemporaryDir base;
+        const QString under = base.filePath("My Programs/Grünland \"Nord\" O'Brien\\ #1");
+        QVERIFY(QDir().mkpath(under));
+        MainWindowFixture f(under);
+        installReportFiles(f);
+        frmReportView *view = runOnePastureReport(f, menuItem, "North Range");
+        QVERIFY(view);
+        ModalBoxes boxes;
+        boxes.chooseFile(f.file("report.pdf"));
+        pressSaveAsPdf(view);
+        QCOMPARE(boxes.texts(), QStringList({"Save as PDF"}));
+        const QString text = textOfPdf(f.file("report.pdf"));
+        for (const QString &expected : QStringList{title, "3/1/2026 - 3/31/2026", "Creek", "10.00"})
+            QVERIFY2(text.contains(expected), qPrintable(expected + " not in:\n" + text));
+        if (menuItem == "mnuReportSummary")
+            for (const QString &expected : {"Cow", "3/2/2026 9:00 AM", "Grass height"})
+                QVERIFY2(text.contains(expected), qPrintable(expected + " not in:\n" + text));
+    }
+
+    void aSaveThatFailsSaysWhyAndLeavesNoFile_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("folder the farmer may not write") << "read-only" << "Permission denied";
+        QTest::newRow("full disk") << "full" << "No space left on device";
+    }
+
+    void aSaveThatFailsSaysWhyAndLeavesNoFile()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, reason);
+        MainWindowFixture f;
+        installReportFiles(f);
+        frmReportView *view = runOnePastureReport(f, "mnuReportSummary", "North Range");
+        QVERIFY(view);
+        SmallDisk disk(256 * 1024);
+        QVERIFY(disk.mounted());
+        const QString folder = disk.path() + "/reports";
+        QVERIFY(QDir().mkpath(folder));
+        std::optional<WithoutPermissionOverride> asFarmer;
+        if (fault == "read-only") {
+            QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
+            asFarmer.emplace();
+        } else {
+            disk.leaveFree(4096);
+        }
+        const QString path = folder + "/summary.pdf";
+        ModalBoxes boxes;
+        boxes.chooseFile(path).press(QMessageBox::Ok);
+        pressSaveAsPdf(view);
+        asFarmer.reset();
+        QCOMPARE(boxes.texts(), QStringList({"Save as PDF", "The report could not be saved as " + path + ": " + reason + "."}));
+        QCOMPARE(boxes.icons(), QList<QMessageBox::Icon>({QMessageBox::Warning}));
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+
+        // Once there is room the same window saves the whole report.
+        disk.makeRoom();
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        ModalBoxes again;
+        again.chooseFile(path);
+        pressSaveAsPdf(view);
+        QCOMPARE(again.texts(), QStringList({"Save as PDF"}));
+        QVERIFY(textOfPdf(path).contains("Pasture Summary For North Range"));
+    }
+
+    // Only the fields that hold dates are shown as dates, and the map's name
+    // stands whole in the window's caption and on the page.
+    void textsArePrintedAsTyped()
+    {
+        MainWindowFixture f;
+        installReportFiles(f);
+        frmReportView *view = runOnePastureReport(f, "mnuReportSummary", "North[*]Range");
+        QVERIFY(view);
+        QCOMPARE(view->windowHandle()->title(), QString("Pasture Summary For North[*]Range"));
+        const QString text = pdfText(view, f.file("summary.pdf"));
+        for (const QString &expected : {"Pasture Summary For North[*]Range", "2026-01-01 00:00:00",
+                                        "2026-05-01 13:00:00", "3/10/2026 7:00 AM", "3/2/2026 9:00 AM"})
+            QVERIFY2(text.contains(expected), qPrintable(expected + " not in:\n" + text));
+        for (const QString &unexpected : {"1/1/2026", "5/1/2026"})
+            QVERIFY2(!text.contains(unexpected), qPrintable(unexpected + " in:\n" + text));
+    }
+
     // Once the layout is read, saving its copy may fail: that is ignored.
     void aCopyThatCannotBeSavedStillCountsAsRepointed()
     {
@@ -243,6 +406,66 @@ private slots:
         QVERIFY2(second.waitForFinished(30000), "a second copy started on the same records");
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 0);
+    }
+
+    void exitingWhileReportsRunEndsTheProgram_data()
+    {
+        QTest::addColumn<int>("openWindows");
+        QTest::addColumn<int>("exitAfterMs");
+        // -1: the Exit is chosen before Run Report is pressed, so it waits in
+        // the queue while the dialog closes and the filling begins.
+        for (int windows : {0, 4})
+            for (int ms : {-1, 0, 1, 5, 20, 80})
+                QTest::addRow("%d windows open, exit at %d ms", windows, ms) << windows << ms;
+    }
+
+    // File > Exit chosen while a report fills or just after, with other
+    // report windows open: the program ends with no window left.
+    void exitingWhileReportsRunEndsTheProgram()
+    {
+        QFETCH(int, openWindows);
+        QFETCH(int, exitAfterMs);
+        MainWindowFixture f;
+        installReportFiles(f);
+        SaveDBSetting("Setting", "StartDateSeason", "3/1/2026");
+        SaveDBSetting("Setting", "AgreementAccepted", "True");
+        const qint64 map = f.addMap("North Range");
+        const qint64 cow = DB.insert("tblAnimal_Type", {"Name", "Unit"}, {"Cow", 1.0});
+        for (int box = 0; box < 12; ++box) {
+            const qint64 pasture = f.addHotspot(map, box, "Pasture " + QString::number(box), 0, 0, 300, 300);
+            DB.insert("tblMovement", {"PastureIndex", "AnimalTypeIndex", "Count", "DateIn"},
+                      {pasture, cow, 10, "2026-03-02 09:00:00"});
+        }
+        // The program's own main window, which deletes itself when it closes.
+        QPointer<frmMain> main = frmMain::load();
+        QVERIFY(main);
+        main->show();
+        QAction *summary = main->findChild<QAction *>("mnuReportSummary");
+        QAction *exit = main->findChild<QAction *>("mnuExit");
+        for (int w = 0; w < openWindows; ++w) {
+            ModalBoxes boxes;
+            boxes.handle([](QWidget *dialog) { pressRun(dialog); });
+            summary->trigger();
+        }
+        QCOMPARE(reportWindows().size(), openWindows);
+
+        ModalBoxes boxes;
+        boxes.handle([exit, exitAfterMs](QWidget *dialog) {
+            if (exitAfterMs < 0)
+                QTimer::singleShot(0, exit, &QAction::trigger);
+            pressRun(dialog);
+            if (exitAfterMs >= 0)
+                QTimer::singleShot(exitAfterMs, exit, &QAction::trigger);
+        });
+        QTimer::singleShot(0, summary, &QAction::trigger);
+        QTimer watch;
+        watch.setSingleShot(true);
+        connect(&watch, &QTimer::timeout, [] { QApplication::exit(1); });
+        watch.start(20000);
+        QCOMPARE(QApplication::exec(), 0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!main);
+        QVERIFY(reportWindows().isEmpty());
     }
 };
 

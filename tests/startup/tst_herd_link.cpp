@@ -18,6 +18,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 namespace {
 
@@ -145,25 +146,34 @@ private slots:
             QCOMPARE(IniLines.size(), items);
     }
 
+    void linkingStartOpensTheHerdRecords_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::newRow("plain name") << "Herd2024.kx1";
+        // Qt reads "[*]" in a caption as the place of its modified mark.
+        QTest::newRow("name holding [*]") << "Herd[*]2024.kx1";
+    }
+
     void linkingStartOpensTheHerdRecords()
     {
+        QFETCH(QString, fileName);
         TestFolder folder;
         const QString herdFolder = folder.file("Herd,Records");
-        makeHerdDatabase(herdFolder + "/Herd2024.kx1");
+        makeHerdDatabase(herdFolder + "/" + fileName);
         writeHerdIni(folder.path(), "[Aldermoor]\r\nDATAPATH=" + folder.file("Herd|Records").toUtf8()
-                                        + "\r\nDATAFILENAME=Herd2024.kx1\r\n");
+                                        + "\r\nDATAFILENAME=" + fileName.toUtf8() + "\r\n");
         SaveDBSetting("Setting", "AppMode", "Linking");
         ModalBoxes boxes;
         acceptAgreement(boxes);
         QVERIFY(Main(loadMainWindow));
         QCOMPARE(boxes.texts(), QStringList{"License Agreement"});
         QCOMPARE(HerdIniPath, folder.file("windows/ALDERMOOR.INI"));
-        QCOMPARE(HerdDBPath, herdFolder + "/Herd2024.kx1");
+        QCOMPARE(HerdDBPath, herdFolder + "/" + fileName);
         QVERIFY(HerdDB.isOpen());
         QCOMPARE(HerdDB.query("SELECT [Counter], Location FROM Cows").size(), 0);
         // Another program's records are read, never written.
         QVERIFY_THROWS_EXCEPTION(EngineError, HerdDB.execute("INSERT INTO Cows (Location) VALUES ('North')"));
-        QCOMPARE(frmMain::instance()->windowTitle(), "Verdanta v" + AppVersion + " -- Herd2024.kx1");
+        QCOMPARE(frmMain::instance()->windowHandle()->title(), "Verdanta v" + AppVersion + " -- " + fileName);
     }
 
     void linkingStartEndsWhenTheHerdRecordsCannotBeRead_data()
