@@ -31,6 +31,14 @@ struct ObjectsWindow : TwoPastures
         w = window("frmObjects");
     }
 
+    // The farmer closes the window at the end; a row still refused says so once more.
+    ~ObjectsWindow()
+    {
+        ModalBoxes boxes;
+        boxes.press(QMessageBox::Ok);
+        w->close();
+    }
+
     BoundGrid *grid() const { return w->findChild<BoundGrid *>("SSGrid1"); }
 
     // Types a new object in the bottom row, cell after cell; Return after its
