@@ -3,6 +3,7 @@
 #include "platform/DataControl.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScopedValueRollback>
 #include <QStandardItemModel>
 
@@ -103,7 +104,95 @@ void BoundGrid::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    // In the new row Return goes on to the next cell, as Tab does.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && state() != EditingState
+        && isNewRow(currentIndex().row())) {
+        goToNextCell();
+        event->accept();
+        return;
+    }
     QTableView::keyPressEvent(event);
+}
+
+void BoundGrid::mousePressEvent(QMouseEvent *event)
+{
+    if (!indexAt(event->position().toPoint()).isValid()) {
+        commitOpenEditor();
+        if (m_pendingRow >= 0) {
+            setCurrentIndex(leavePendingRow(currentIndex().column()));
+            event->accept();
+            return;
+        }
+    }
+    QTableView::mousePressEvent(event);
+}
+
+QModelIndex BoundGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex current = currentIndex();
+    if (isNewRow(current.row()) && leavesNewRow(action, modifiers)) {
+        commitOpenEditor();
+        if (m_pendingRow == current.row())
+            return leavePendingRow(action == MoveNext ? firstShownColumn() : current.column());
+    }
+    return QTableView::moveCursor(action, modifiers);
+}
+
+void BoundGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    const bool onToTheNextCell = hint == QAbstractItemDelegate::SubmitModelCache && isNewRow(currentIndex().row());
+    QTableView::closeEditor(editor, hint);
+    if (onToTheNextCell)
+        goToNextCell();
+}
+
+void BoundGrid::goToNextCell()
+{
+    const QModelIndex next = moveCursor(MoveNext, Qt::NoModifier);
+    if (next.isValid())
+        setCurrentIndex(next);
+}
+
+bool BoundGrid::leavesNewRow(CursorAction action, Qt::KeyboardModifiers modifiers) const
+{
+    switch (action) {
+    case MoveDown:
+    case MovePageDown:
+        return true;
+    case MoveEnd:
+        return modifiers & Qt::ControlModifier;
+    case MoveNext:
+        return currentIndex().column() == lastShownColumn();
+    default:
+        return false;
+    }
+}
+
+QModelIndex BoundGrid::leavePendingRow(int column)
+{
+    const int row = m_pendingRow;
+    const bool adding = isNewRow(row);
+    const int staying = currentIndex().column();
+    m_refusedColumn = -1;
+    if (!storePendingEdit())
+        return m_model->index(row, m_refusedColumn >= 0 ? m_refusedColumn : staying);
+    return m_model->index(adding ? row + 1 : row, column);
+}
+
+int BoundGrid::firstShownColumn() const
+{
+    for (int column = 0; column < m_columns.size(); ++column)
+        if (!isColumnHidden(column))
+            return column;
+    return 0;
+}
+
+int BoundGrid::lastShownColumn() const
+{
+    for (int column = int(m_columns.size()) - 1; column >= 0; --column)
+        if (!isColumnHidden(column))
+            return column;
+    return 0;
 }
 
 void BoundGrid::showRows()
@@ -175,8 +264,9 @@ void BoundGrid::setCurrentColumn(const QString &field)
 void BoundGrid::appendEmptyRow()
 {
     QList<QStandardItem *> items;
+    // An empty text, not none: an editor opened and closed on it changes nothing.
     for (int column = 0; column < m_columns.size(); ++column)
-        items << new QStandardItem;
+        items << new QStandardItem(QString());
     m_model->appendRow(items);
 }
 

@@ -25,7 +25,9 @@ struct BoundColumn
 // following it whenever the control re-reads or closes its rows. The farmer
 // edits cells in place; a changed row is stored through the control as a
 // whole when he leaves the row, or when the window calls storePendingEdit on
-// closing. The events by role let the window check, cancel and follow each
+// closing. The new row at the bottom has no row below to move to: Down, Page
+// Down, Ctrl+End, Tab or Return past its last column and a click below the
+// rows leave it too, and once stored the next new row opens under it. The events by role let the window check, cancel and follow each
 // change; it only connects to them.
 class BoundGrid : public QTableView
 {
@@ -71,6 +73,9 @@ signals:
 protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     void showRows();
@@ -79,6 +84,15 @@ private:
     void dropPendingEdit();
     void noteEdit(const QModelIndex &topLeft, const QModelIndex &bottomRight);
     void commitOpenEditor();
+    // Stores the pending row as leaving it does; gives the cell to go to: the
+    // column asked for, on the next new row after a new one was stored, or the
+    // refused cell of a row that stays.
+    QModelIndex leavePendingRow(int column);
+    // Return in the new row: on as Tab goes, without opening the cell.
+    void goToNextCell();
+    bool leavesNewRow(CursorAction action, Qt::KeyboardModifiers modifiers) const;
+    int lastShownColumn() const;
+    int firstShownColumn() const;
     bool isNewRow(int row) const;
     QVariant cellValue(int row, int column) const;
     int columnOf(const QString &field) const;

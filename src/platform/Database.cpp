@@ -176,9 +176,11 @@ Database Database::open(const QString &path, const DatabaseKind &kind)
         if (!db.isOfKind(kind))
             throw EngineError(ErrorNumber::UnrecognizedFormat, QString());
         db.execute("PRAGMA foreign_keys = OFF");
+        // A write of another program that ends within the wait (another copy
+        // of this program storing a row) is waited for, not taken as a hold.
+        db.execute("PRAGMA busy_timeout = " + QString::number(LockWaitMilliseconds));
         if (!kind.readOnly)
             db.probeWriting();
-        db.execute("PRAGMA busy_timeout = " + QString::number(LockWaitMilliseconds));
     } catch (const EngineError &e) {
         db.close();
         if (e.number() == ErrorNumber::FileLocked)

@@ -5,6 +5,11 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QLockFile>
+#include <QSysInfo>
+
+#include <cerrno>
+#include <csignal>
 
 QString programFolder()
 {
@@ -22,6 +27,18 @@ QString singleCopyLockPath()
 {
     const QByteArray folder = QCryptographicHash::hash(programFolder().toUtf8(), QCryptographicHash::Sha1).toHex();
     return QDir(QDir::tempPath()).filePath("verdanta-" + folder.left(16) + ".lock");
+}
+
+bool anotherCopyRunning()
+{
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    if (!QLockFile(singleCopyLockPath()).getLockInfo(&pid, &host, &application))
+        return false;
+    if (pid <= 0 || pid == QCoreApplication::applicationPid() || host != QSysInfo::machineHostName())
+        return false;
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
 }
 
 QString plainFileName(const QString &name, const QString &what)

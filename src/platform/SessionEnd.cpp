@@ -43,6 +43,27 @@ void closeOwnWindows()
     }
 }
 
+// Set once the session has ended: what the start still shows after that (a
+// box of a later step, the main window) closes too.
+bool Ending = false;
+
+// Closes each modal box that comes once the session has ended, as soon as
+// its own event loop runs.
+class LateBoxes : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType()
+            && static_cast<QWidget *>(watched)->isModal())
+            QMetaObject::invokeMethod(this, &closeModalBoxes, Qt::QueuedConnection);
+        return false;
+    }
+};
+
 void endSession(QSocketNotifier *notifier)
 {
     // A start step that lets pending messages run once is no place to end
@@ -53,11 +74,24 @@ void endSession(QSocketNotifier *notifier)
     char requests[16];
     while (::read(notifier->socket(), requests, sizeof requests) > 0) {
     }
+    if (!Ending) {
+        Ending = true;
+        qApp->installEventFilter(new LateBoxes(qApp));
+    }
     closeModalBoxes();
     closeOwnWindows();
 }
 
 } // namespace
+
+int runUntilTheEnd()
+{
+    if (Ending) {
+        closeOwnWindows();
+        return 0;
+    }
+    return QApplication::exec();
+}
 
 void endOnTerminationSignals()
 {

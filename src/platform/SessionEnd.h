@@ -7,3 +7,8 @@
 // window saves its place and closes its tool windows), and the program goes
 // on to its normal end.
 void endOnTerminationSignals();
+
+// Runs the program's event loop until it ends; gives its exit code. When the
+// session ended during the start, the windows the start showed since close
+// and the program ends at once.
+int runUntilTheEnd();

@@ -1,6 +1,8 @@
 #include "records/PastureFields.h"
 
+#include "platform/Database.h"
 #include "platform/WindowGeometry.h"
+#include "startup/Globals.h"
 
 #include <QLabel>
 
@@ -42,4 +44,14 @@ QString PastureFields::fill(const QString &name, const PastureKeyLookup &key) co
     lblPastureIndex->clear();
     lblPastureIndex->setText(key());
     return lblPastureIndex->text();
+}
+
+bool writeWhileThere(const QString &table, const QVariant &key, const std::function<void()> &write)
+{
+    Transaction transaction(DB);
+    if (DB.query("SELECT 1 FROM [" + table + "] WHERE [Index] = ?", {key}).isEmpty())
+        return false;
+    write();
+    transaction.commit();
+    return true;
 }

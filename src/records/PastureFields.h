@@ -2,6 +2,10 @@
 
 #include "windowkit/ToolWindow.h"
 
+#include <QVariant>
+
+#include <functional>
+
 class QLabel;
 class QWidget;
 
@@ -17,6 +21,15 @@ struct PastureFields
     QString fill(const QString &name, const PastureKeyLookup &key) const;
     void clear() const;
 };
+
+// Runs a write that belongs to a row of the table (a pasture, an object) only
+// while that row is still there: another program may have deleted it since
+// the window showed it. The test and the write are one transaction, so no
+// delete comes in between. Gives whether the row was there.
+bool writeWhileThere(const QString &table, const QVariant &key, const std::function<void()> &write);
+
+// What a window says when the pasture it shows was deleted meanwhile.
+inline const QString PastureGone = QStringLiteral("This pasture no longer exists. Please choose a pasture on the map.");
 
 // The key of no pasture: what a window reads for it has no rows.
 constexpr qint64 NoPasture = -1;

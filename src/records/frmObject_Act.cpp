@@ -99,9 +99,19 @@ void frmObject_Act::cmdAdd_Click()
         txtNotes->setFocus();
         return;
     }
+    const QVariant object = cboObject->currentField("Index");
     try {
-        DB.insert("tblObject_Activities", {"ObjectIndex", "Date", "Note"},
-                  {cboObject->currentField("Index"), toDbDateTime(DTPicker1->dateTime()), BlankToNull(txtNotes->toPlainText())});
+        const bool added = writeWhileThere("tblObject", object, [&] {
+            DB.insert("tblObject_Activities", {"ObjectIndex", "Date", "Note"},
+                      {object, toDbDateTime(DTPicker1->dateTime()), BlankToNull(txtNotes->toPlainText())});
+        });
+        if (!added) {
+            message("This object no longer exists. Please choose an object.", QMessageBox::Ok,
+                    QMessageBox::Information);
+            showObjects(m_pasture.lblPastureIndex->text().toLongLong());
+            cboObject->setFocus();
+            return;
+        }
     } catch (const EngineError &e) {
         message(e.text());
         return;

@@ -80,9 +80,23 @@ void frmObjects::activated()
     QThread::msleep(PauseMs);
 }
 
+// A row still being typed is stored for the pasture it was typed for, or
+// refused with its message; a refused one does not come back with the window.
 void frmObjects::closing()
 {
+    storeOrDropPendingRow();
     m_pasture.lblPasture->clear();
+}
+
+void frmObjects::storeOrDropPendingRow()
+{
+    if (SSGrid1->storePendingEdit())
+        return;
+    try {
+        Data1->refresh();
+    } catch (const EngineError &) {
+        Data1->close();
+    }
 }
 
 void frmObjects::resizeEvent(QResizeEvent *event)
@@ -102,6 +116,7 @@ void frmObjects::resizeEvent(QResizeEvent *event)
 
 void frmObjects::fillPasture(const QString &name, const PastureKeyLookup &key)
 {
+    storeOrDropPendingRow();
     showOrEmpty([&] { showObjects(m_pasture.fill(name, key).toLongLong()); },
                 [this] {
                     m_pasture.clear();

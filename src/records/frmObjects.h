@@ -24,6 +24,7 @@ protected:
 private:
     // The grid lists the pasture's objects.
     void showObjects(qint64 pasture);
+    void storeOrDropPendingRow();
     void SSGrid1_BeforeUpdate(bool &cancel);
     // The first failed check of the row: its message and column; none when all pass.
     bool refuseRow();

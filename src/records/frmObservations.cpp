@@ -145,9 +145,15 @@ void frmObservations::cmdAdd_Click()
     try {
         if (!typeIsListed(type))
             return;
-        DB.insert("tblObservation", {"PastureIndex", "Date", "Type", "Value", "Note"},
-                  {m_pasture.lblPastureIndex->text().toLongLong(), toDbDateTime(DTPicker1->dateTime()), type, value,
-                   BlankToNull(txtNotes->toPlainText())});
+        const qint64 pasture = m_pasture.lblPastureIndex->text().toLongLong();
+        const bool added = writeWhileThere("tblPasture", pasture, [&] {
+            DB.insert("tblObservation", {"PastureIndex", "Date", "Type", "Value", "Note"},
+                      {pasture, toDbDateTime(DTPicker1->dateTime()), type, value, BlankToNull(txtNotes->toPlainText())});
+        });
+        if (!added) {
+            message(PastureGone, QMessageBox::Ok, QMessageBox::Information);
+            return;
+        }
     } catch (const EngineError &e) {
         message(e.text());
         return;

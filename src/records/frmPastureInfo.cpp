@@ -124,15 +124,21 @@ void frmPastureInfo::cmdSave_Click()
     values << QVariant();
     const qint64 pasture = m_pasture.lblPastureIndex->text().toLongLong();
     try {
-        const int changed = DB.execute("UPDATE tblPasture_Characteristics SET " + assignments.join(", ")
-                                           + " WHERE PastureIndex = ?",
-                                       values + QVariantList{pasture});
-        if (changed == 0) {
-            QStringList fields{"PastureIndex"};
-            for (const Box &box : Boxes)
-                fields << box.field;
-            fields << "Legal";
-            DB.insert("tblPasture_Characteristics", fields, QVariantList{pasture} + values);
+        const bool saved = writeWhileThere("tblPasture", pasture, [&] {
+            const int changed = DB.execute("UPDATE tblPasture_Characteristics SET " + assignments.join(", ")
+                                               + " WHERE PastureIndex = ?",
+                                           values + QVariantList{pasture});
+            if (changed == 0) {
+                QStringList fields{"PastureIndex"};
+                for (const Box &box : Boxes)
+                    fields << box.field;
+                fields << "Legal";
+                DB.insert("tblPasture_Characteristics", fields, QVariantList{pasture} + values);
+            }
+        });
+        if (!saved) {
+            message(PastureGone, QMessageBox::Ok, QMessageBox::Information);
+            return;
         }
     } catch (const EngineError &e) {
         message(e.text());

@@ -1,6 +1,7 @@
 #include "reports/frmReport.h"
 
 #include "platform/ChoiceOnly.h"
+#include "platform/DateTimePicker.h"
 #include "platform/Twips.h"
 #include "platform/WindowGeometry.h"
 #include "reports/ReportDates.h"
@@ -24,6 +25,7 @@ ReportDatePicker::ReportDatePicker(QWidget *parent) : QDateEdit(QDate::currentDa
     // The date text is a widget of its own, which takes its clicks and keys first.
     installEventFilter(this);
     lineEdit()->installEventFilter(this);
+    showHeldValueOnly(this);
 }
 
 bool ReportDatePicker::eventFilter(QObject *watched, QEvent *event)

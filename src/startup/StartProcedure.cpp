@@ -133,6 +133,10 @@ void closeDatabases()
 
 bool Main(const MainWindowLoader &loadMainWindow)
 {
+    // A second copy ends at once and silently, before it writes anything
+    // the running copy may be writing too.
+    if (anotherCopyRunning())
+        return false;
     try {
         QString previousVersion;
         step(10009, [] { ScrambleKey = assembleScrambleKey(); });

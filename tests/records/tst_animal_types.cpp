@@ -50,14 +50,13 @@ struct TypesList
     void open() { f.window()->findChild<QAction *>("mnuAnimalTypes")->trigger(); }
 };
 
-// Types a new type in the empty bottom row and leaves the row for the first
-// one, which stores it.
+// Types a new type in the empty bottom row; Return after its last column
+// leaves the row, which stores it.
 void addType(BoundGrid *grid, const QString &name, const QString &unit)
 {
     const int row = grid->model()->rowCount() - 1;
     QVERIFY(typeInCell(grid, row, 0, name));
     QVERIFY(typeInCell(grid, row, 1, unit));
-    QVERIFY(clickCell(grid, 0, 0));
 }
 
 QStringList storedTypes()

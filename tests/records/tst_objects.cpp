@@ -31,16 +31,24 @@ struct ObjectsWindow : TwoPastures
         w = window("frmObjects");
     }
 
+    // The farmer closes the window at the end; a row still refused says so once more.
+    ~ObjectsWindow()
+    {
+        ModalBoxes boxes;
+        boxes.press(QMessageBox::Ok);
+        w->close();
+    }
+
     BoundGrid *grid() const { return w->findChild<BoundGrid *>("SSGrid1"); }
 
-    // Types a new object in the bottom row and stores it.
+    // Types a new object in the bottom row, cell after cell; Return after its
+    // last shown column leaves the row, which stores it. Gives whether it was.
     bool add(const QStringList &cells) const
     {
         const int row = drawnRows(grid()) - 1;
-        for (int column = 0; column < cells.size(); ++column)
-            if (!cells[column].isEmpty())
-                typeCell(grid(), row, column, cells[column]);
-        return grid()->storePendingEdit();
+        for (int column = Type; column <= Lon; ++column)
+            typeCell(grid(), row, column, cells.value(column));
+        return drawnRows(grid()) == row + 2;
     }
 };
 

@@ -234,8 +234,8 @@ private slots:
         QTest::addColumn<bool>("objects");
         QTest::addColumn<bool>("refusedDelete");
         QTest::addColumn<int>("messages");
-        QTest::newRow("observation types, a new row dropped") << false << false << 0;
-        QTest::newRow("object types, a new row dropped") << true << false << 0;
+        QTest::newRow("observation types, a refused new row dropped") << false << false << 1;
+        QTest::newRow("object types, a refused new row dropped") << true << false << 1;
         QTest::newRow("observation types, a delete refused by the database") << false << true << 1;
         QTest::newRow("object types, a delete refused by the database") << true << true << 1;
     }
@@ -259,13 +259,14 @@ private slots:
             if (refusedDelete) {
                 QVERIFY(deleteRowByKey(grid, 1));
             } else {
-                QVERIFY(typeInCell(grid, 2, 0, "Hail"));
+                // Too long for the field: the database refuses the row, which stays until deleted.
+                QVERIFY(typeInCell(grid, 2, 0, QString(31, 'h')));
                 QVERIFY(deleteRowByKey(grid, 2));
             }
             left = drawnColumn(grid, 0);
             rename(grid, 0, "Rainfall");
         }, boxes, messages);
-        // One message for a refused delete, beside the list's own caption.
+        // One message for the refusal, beside the list's own caption.
         const QString caption = boxes.texts().value(0);
         QCOMPARE(boxes.texts().size() - boxes.texts().count(caption), messages);
         QCOMPARE(left, (QStringList{"Rain", "Spare", ""}));

@@ -7,6 +7,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
@@ -130,6 +131,66 @@ private slots:
         // The main window's own close ran: it saved its place.
         QVERIFY(installation.userSetting("Setting/frmMainLeft").isValid());
         QVERIFY(installation.userSetting("Setting/frmMainTop").isValid());
+    }
+
+    // The running copy is in the middle of a write (a pasture deleted in the
+    // map editing window, its settings stored) when the second one starts.
+    void secondCopyEndsSilentlyWhileTheFirstWrites_data()
+    {
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("a delete") << "DELETE FROM tblMap WHERE MapName = 'Home'"
+                                  << "SELECT COUNT(*) = 0 FROM tblMap";
+        QTest::newRow("the settings") << "UPDATE tblRegistry SET [Value] = 'False' WHERE [Key] = 'ShowBoxes'"
+                                      << "SELECT [Value] = 'False' FROM tblRegistry WHERE [Key] = 'ShowBoxes'";
+    }
+
+    void secondCopyEndsSilentlyWhileTheFirstWrites()
+    {
+        QFETCH(QString, write);
+        QFETCH(QString, written);
+        Installation installation(true);
+        Copy first(installation);
+        QVERIFY(waitUntil([&] { return installation.running(); }));
+
+        Database writing = Database::open(installation.databasePath(), MainDatabaseKind);
+        writing.insert("tblMap", {"MapName", "Image"}, {"Home", "Map1.jpg"});
+        writing.beginTransaction();
+        QCOMPARE(writing.execute(write), 1);
+        QElapsedTimer ending;
+        ending.start();
+        Copy second(installation);
+        QVERIFY(second.endedCleanly());
+        // At once: without the splash's seconds or a wait for the write.
+        QVERIFY2(ending.elapsed() < 2500, qPrintable(QString::number(ending.elapsed())));
+        writing.commit();
+        QCOMPARE(writing.first(written).value(0).toInt(), 1);
+        QVERIFY(first.isRunning());
+    }
+
+    // A map whose picture is gone makes the start show "File not found [53]
+    // in frmMain.ChangeMap()." over the splash; the session ends while the
+    // splash waits, or while that box waits for the farmer.
+    void sessionEndAtAnyMomentOfTheStartEndsTheProgram_data()
+    {
+        QTest::addColumn<int>("afterMs");
+        QTest::newRow("during the splash") << 1000;
+        QTest::newRow("at the start's message box") << 7000;
+    }
+
+    void sessionEndAtAnyMomentOfTheStartEndsTheProgram()
+    {
+        QFETCH(int, afterMs);
+        Installation installation(true);
+        DB = Database::open(installation.databasePath(), MainDatabaseKind);
+        DB.insert("tblMap", {"MapName", "Image"}, {"Home", "Map1.jpg"});
+        DB.close();
+        Copy copy(installation);
+        QVERIFY(waitUntil([&] { return installation.started(); }));
+        QTest::qWait(afterMs);
+        QVERIFY(copy.isRunning());
+        copy.send(SIGTERM);
+        QVERIFY(copy.endedCleanly());
     }
 
     void sessionEndAtTheAgreementEndsCleanlyAndAcceptsNothing()
