@@ -12,7 +12,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName("Verdanta");
     installDesignFonts();
     endOnTerminationSignals();
-    const int exitCode = Main([] { return frmMain::load(); }) ? runUntilTheEnd() : 0;
+    const int exitCode = runUntilTheEnd([] { return Main([] { return frmMain::load(); }); });
     closeDatabases();
     return exitCode;
 }

@@ -43,8 +43,11 @@ void closeOwnWindows()
     }
 }
 
-// Set once the session has ended: what the start still shows after that (a
-// box of a later step, the main window) closes too.
+// The start runs outside the event loop, one step after another: a session
+// end during it must also close what its later steps still show (a box of a
+// later step, the main window). After the start, closing the windows ends
+// the program.
+bool Starting = false;
 bool Ending = false;
 
 // Closes each modal box that comes once the session has ended, as soon as
@@ -74,7 +77,7 @@ void endSession(QSocketNotifier *notifier)
     char requests[16];
     while (::read(notifier->socket(), requests, sizeof requests) > 0) {
     }
-    if (!Ending) {
+    if (Starting && !Ending) {
         Ending = true;
         qApp->installEventFilter(new LateBoxes(qApp));
     }
@@ -84,8 +87,13 @@ void endSession(QSocketNotifier *notifier)
 
 } // namespace
 
-int runUntilTheEnd()
+int runUntilTheEnd(const std::function<bool()> &start)
 {
+    Starting = true;
+    const bool started = start();
+    Starting = false;
+    if (!started)
+        return 0;
     if (Ending) {
         closeOwnWindows();
         return 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 // Makes the program end as it does when the system shuts down: on SIGTERM, or
 // SIGINT or SIGHUP as the end of the terminal's session, the open modal boxes
 // close as if cancelled, then every window of its own (not owned by another)
@@ -8,7 +10,8 @@
 // on to its normal end.
 void endOnTerminationSignals();
 
-// Runs the program's event loop until it ends; gives its exit code. When the
-// session ended during the start, the windows the start showed since close
-// and the program ends at once.
-int runUntilTheEnd();
+// Runs the start, then the program's event loop until it ends; gives its
+// exit code (0 when the start ended the program). When the session ended
+// during the start, what the start showed closes and the program ends at
+// once.
+int runUntilTheEnd(const std::function<bool()> &start);
