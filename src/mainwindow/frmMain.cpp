@@ -52,7 +52,6 @@
 #include <QToolBar>
 
 #include <cstdlib>
-#include <map>
 #include <memory>
 
 namespace {
@@ -60,14 +59,6 @@ namespace {
 frmMain *Instance = nullptr;
 
 constexpr int PictureTop = 1350;
-
-// The single-copy locks of main windows that are gone: a lock is released
-// only when the program ends, after its last window and its databases.
-std::map<QString, std::unique_ptr<QLockFile>> &keptLocks()
-{
-    static std::map<QString, std::unique_ptr<QLockFile>> locks;
-    return locks;
-}
 
 struct ButtonSpec
 {
@@ -209,8 +200,6 @@ frmMain::frmMain()
 
 frmMain::~frmMain()
 {
-    if (m_singleCopy && m_singleCopy->isLocked())
-        keptLocks()[m_singleCopy->fileName()] = std::move(m_singleCopy);
     setHelpDownloadHost({});
     TransferHold::setHolder({});
     if (Instance == this)
@@ -395,16 +384,9 @@ void frmMain::resizeEvent(QResizeEvent *event)
 
 bool frmMain::Form_Load()
 {
-    // A second copy on the same records ends silently; the lock of a main
-    // window of this copy that is gone is taken over.
-    if (auto kept = keptLocks().extract(singleCopyLockPath())) {
-        m_singleCopy = std::move(kept.mapped());
-    } else {
-        m_singleCopy = std::make_unique<QLockFile>(singleCopyLockPath());
-        m_singleCopy->setStaleLockTime(0);
-        if (!m_singleCopy->tryLock(0))
-            return false;
-    }
+    // A second copy on the same records ends silently.
+    if (!holdSingleCopyLock())
+        return false;
     CRPathsSet = false;
     try {
         runLoadSteps();

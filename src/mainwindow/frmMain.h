@@ -4,7 +4,6 @@
 #include "windowkit/SharedState.h"
 #include "windowkit/ToolWindow.h"
 
-#include <QLockFile>
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
@@ -151,7 +150,6 @@ private:
     void endDrawing(int button, QPointF at);
     void storeNewHotspot(int n);
 
-    std::unique_ptr<QLockFile> m_singleCopy;
     QList<QPointer<QWidget>> m_heldWhileTransferring;
     bool m_closeWhenStopped = false;
 

@@ -6,10 +6,9 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QLockFile>
-#include <QSysInfo>
 
-#include <cerrno>
-#include <csignal>
+#include <map>
+#include <memory>
 
 QString programFolder()
 {
@@ -29,16 +28,19 @@ QString singleCopyLockPath()
     return QDir(QDir::tempPath()).filePath("verdanta-" + folder.left(16) + ".lock");
 }
 
-bool anotherCopyRunning()
+bool holdSingleCopyLock()
 {
-    qint64 pid = 0;
-    QString host;
-    QString application;
-    if (!QLockFile(singleCopyLockPath()).getLockInfo(&pid, &host, &application))
+    // Released only when the program ends, after its last window and its databases.
+    static std::map<QString, std::unique_ptr<QLockFile>> held;
+    const QString path = singleCopyLockPath();
+    if (held.count(path))
+        return true;
+    auto lock = std::make_unique<QLockFile>(path);
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0))
         return false;
-    if (pid <= 0 || pid == QCoreApplication::applicationPid() || host != QSysInfo::machineHostName())
-        return false;
-    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+    held[path] = std::move(lock);
+    return true;
 }
 
 QString plainFileName(const QString &name, const QString &what)

@@ -11,10 +11,10 @@ QString programPath(const QString &relative);
 
 // The lock that the running copy of the program holds, one per program folder.
 QString singleCopyLockPath();
-// Whether another copy of the program runs on this program folder: a live
-// process of this machine holds that lock. The lock is only looked at, never
-// taken, so asking writes nothing.
-bool anotherCopyRunning();
+// Takes that lock for the rest of this process's life, so that a second copy
+// ends before it writes anything the running one may be writing too; false
+// when another copy holds it. Once held, asking again gives true.
+bool holdSingleCopyLock();
 
 // A name from the records or the settings that is to name a file directly in
 // a folder: given back when it does (not empty, not "." or "..", no folder

@@ -18,7 +18,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QThread>
 
 namespace {
@@ -86,30 +85,14 @@ QStringList transferParts()
     return parts;
 }
 
-bool restoreInterrupted()
-{
-    return !QDir(programFolder())
-                .entryList({QString(RestoreStagingPrefix) + "*"}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)
-                .isEmpty();
-}
-
 // What a copy of the program killed in the middle of a restore or a transfer
 // left behind: the restore is undone and its staging folder removed, and so
-// is every part of a file being fetched or unpacked. A copy that is running
-// may be in the middle of one, so nothing is touched while a copy holds the
-// program's lock; the lock is asked for only when there is something to
-// clear, since taking it writes to the disk at every start.
+// is every part of a file being fetched or unpacked. This runs with the
+// program's lock held, so no running copy is in the middle of one.
 void clearInterruptedTransfers()
 {
-    const QStringList parts = transferParts();
-    if (parts.isEmpty() && !restoreInterrupted())
-        return;
-    QLockFile running(singleCopyLockPath());
-    running.setStaleLockTime(0);
-    if (!running.tryLock(0))
-        return;
     StagedFiles::undoInterrupted(programFolder(), QString(RestoreStagingPrefix) + "*");
-    for (const QString &part : parts)
+    for (const QString &part : transferParts())
         QFile::remove(part);
 }
 
@@ -133,9 +116,8 @@ void closeDatabases()
 
 bool Main(const MainWindowLoader &loadMainWindow)
 {
-    // A second copy ends at once and silently, before it writes anything
-    // the running copy may be writing too.
-    if (anotherCopyRunning())
+    // A second copy ends at once and silently.
+    if (!holdSingleCopyLock())
         return false;
     try {
         QString previousVersion;

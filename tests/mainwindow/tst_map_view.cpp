@@ -5,6 +5,7 @@
 
 #include "mainwindow/MapWidgets.h"
 #include "mainwindow/frmMain.h"
+#include "platform/ProgramFolder.h"
 #include "platform/Twips.h"
 #include "platform/UserSettings.h"
 #include "platform/WindowGeometry.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QFontInfo>
 #include <QLabel>
+#include <QLockFile>
 #include <QMenuBar>
 #include <QTest>
 
@@ -293,11 +295,12 @@ private slots:
     void secondCopyEndsSilently()
     {
         MainWindowFixture f;
-        QVERIFY(f.open());
+        QLockFile running(singleCopyLockPath());
+        QVERIFY(running.tryLock(0));
         ModalBoxes boxes;
         QVERIFY(!frmMain::load());
         QCOMPARE(boxes.texts(), QStringList());
-        QVERIFY(frmMain::instance() == f.window());
+        QVERIFY(!frmMain::instance());
     }
 
     void closingSavesThePlaceInNormalStateOnly()

@@ -209,7 +209,7 @@ private slots:
         farm.f.window()->findChild<QAction *>(l.menu)->trigger();
         QVERIFY(boxes.allAnswered());
         QCOMPARE(boxes.texts().mid(1).first(), message);
-        QCOMPARE(boxes.texts().mid(1).count(message), boxes.texts().size() - 1);
+        QVERIFY2(boxes.texts().mid(1).count(message) == boxes.texts().size() - 1, qPrintable(boxes.texts().join('|')));
         QCOMPARE(kept, cells.first());
         QVERIFY(storedRows(l.stored).isEmpty());
     }

@@ -20,6 +20,8 @@
 namespace {
 
 constexpr int DeadlineMs = 30000;
+// Far more than the main window takes to load once the splash is over.
+constexpr int MainWindowLoadMs = 1500;
 
 bool waitUntil(const std::function<bool()> &condition)
 {
@@ -65,8 +67,23 @@ public:
     // The start has written the program folder to the per-user settings: the
     // program has come as far as its first steps.
     bool started() const { return userSetting("Update/AppPath").toString() == path(); }
-    // A copy holds the lock that tells it is running.
-    bool running() const { return !QDir(m_surroundings.filePath("tmp")).entryList({"*.lock"}, QDir::Files).isEmpty(); }
+    // The start is past its splash: the default settings that follow it are
+    // stored. The main window is up a moment later.
+    bool pastTheSplash() const
+    {
+        DatabaseKind looking = MainDatabaseKind;
+        looking.readOnly = true;
+        const Database db = Database::open(databasePath(), looking);
+        return !db.query("SELECT 1 FROM tblRegistry WHERE [Key] = 'ShowBoxes'").isEmpty();
+    }
+
+    bool mainWindowUp() const
+    {
+        if (!pastTheSplash())
+            return false;
+        QTest::qWait(MainWindowLoadMs);
+        return true;
+    }
 
 private:
     QTemporaryDir m_surroundings;
@@ -120,7 +137,7 @@ private slots:
     {
         Installation installation(true);
         Copy first(installation);
-        QVERIFY(waitUntil([&] { return installation.running(); }));
+        QVERIFY(waitUntil([&] { return installation.mainWindowUp(); }));
 
         Copy second(installation);
         QVERIFY(second.endedCleanly());
@@ -151,7 +168,7 @@ private slots:
         QFETCH(QString, written);
         Installation installation(true);
         Copy first(installation);
-        QVERIFY(waitUntil([&] { return installation.running(); }));
+        QVERIFY(waitUntil([&] { return installation.mainWindowUp(); }));
 
         Database writing = Database::open(installation.databasePath(), MainDatabaseKind);
         writing.insert("tblMap", {"MapName", "Image"}, {"Home", "Map1.jpg"});
@@ -165,6 +182,23 @@ private slots:
         QVERIFY2(ending.elapsed() < 2500, qPrintable(QString::number(ending.elapsed())));
         writing.commit();
         QCOMPARE(writing.first(written).value(0).toInt(), 1);
+        QVERIFY(first.isRunning());
+    }
+
+    // The second copy starts while the first one shows its splash, before its
+    // main window holds anything.
+    void secondCopyEndsAtOnceDuringTheFirstOnesStart()
+    {
+        Installation installation(true);
+        Copy first(installation);
+        QVERIFY(waitUntil([&] { return installation.started(); }));
+        QElapsedTimer ending;
+        ending.start();
+        Copy second(installation);
+        QVERIFY(second.endedCleanly());
+        QVERIFY2(ending.elapsed() < 2500, qPrintable(QString::number(ending.elapsed())));
+        QVERIFY(!installation.pastTheSplash());
+        QVERIFY(waitUntil([&] { return installation.mainWindowUp(); }));
         QVERIFY(first.isRunning());
     }
 

@@ -99,7 +99,7 @@ void ModalBoxes::poll()
         && (qobject_cast<QMessageBox *>(m_handled) || qobject_cast<QInputDialog *>(m_handled)))
         return;
     QWidget *w = QApplication::activeModalWidget();
-    if (!w || w == m_handled || !w->isVisible())
+    if (!w || w == m_handled || !w->isVisible() || m_inHand.contains(w))
         return;
     m_handled = w;
     if (auto *box = qobject_cast<QMessageBox *>(w)) {
@@ -124,7 +124,9 @@ void ModalBoxes::poll()
     QTimer::singleShot(0, this, [this, guard, answer] {
         if (!guard)
             return;
+        m_inHand << guard;
         answer(guard);
+        m_inHand.removeAll(guard);
         // A window that stays open (an answer the window refused) takes the next answer.
         if (guard && guard->isVisible() && m_handled == guard)
             m_handled = nullptr;

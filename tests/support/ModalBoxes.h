@@ -50,5 +50,8 @@ private:
     QTimer m_timer;
     // Cleared when the box goes, so a new box at the same address is seen.
     QPointer<QWidget> m_handled;
+    // Windows whose answer is running: the boxes it opens come and go meanwhile,
+    // and the window below them is not a new one.
+    QList<QPointer<QWidget>> m_inHand;
     int m_unexpected = 0;
 };
