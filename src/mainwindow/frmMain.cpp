@@ -303,8 +303,9 @@ void frmMain::createMenus()
     connect(addItem(mnuFile, "mnuNewMap", "&New Map"), &QAction::triggered, this, &frmMain::mnuNewMap_Click);
     connect(addItem(mnuFile, "mnuDeleteMap", "&Delete Map"), &QAction::triggered, this, &frmMain::mnuDeleteMap_Click);
     addFiller(mnuFile, "mnuFiller5");
-    connect(addItem(mnuFile, "mnuBackup", "Remote &Backup"), &QAction::triggered, this,
-            [this] { runTransfer([this] { RemoteBackup(this, *m_zip, *m_progress, m_transferLimits).mnuBackup_Click(); }); });
+    connect(addItem(mnuFile, "mnuBackup", "Remote &Backup"), &QAction::triggered, this, [this] {
+        runTransfer([this] { RemoteBackup(this, *m_zip, *m_progress, m_transferLimits).mnuBackup_Click(); });
+    });
     connect(addItem(mnuFile, "mnuRestore", "Remote &Restore"), &QAction::triggered, this, [this] {
         runTransfer([this] {
             RemoteBackup(this, *m_zip, *m_progress, m_transferLimits).mnuRestore_Click([this] { showMapsOfDatabase(); });
@@ -345,7 +346,8 @@ void frmMain::createMenus()
         runTransfer([this] {
             // The update program replaces the program's files, so the program ends
             // at once, without any window's closing steps.
-            if (ProgramUpdate(this, *m_progress, m_transferLimits).mnuUpdateProgram_Click() == ProgramUpdate::Result::EndProgram)
+            ProgramUpdate update(this, *m_progress, m_transferLimits);
+            if (update.mnuUpdateProgram_Click() == ProgramUpdate::Result::EndProgram)
                 std::_Exit(EXIT_SUCCESS);
         });
     });

@@ -27,8 +27,9 @@ struct BoundColumn
 // whole when he leaves the row, or when the window calls storePendingEdit on
 // closing. The new row at the bottom has no row below to move to: Down, Page
 // Down, Ctrl+End, Tab or Return past its last column and a click below the
-// rows leave it too, and once stored the next new row opens under it. The events by role let the window check, cancel and follow each
-// change; it only connects to them.
+// rows leave it too, and once stored the next new row opens under it. The
+// events by role let the window check, cancel and follow each change; it
+// only connects to them.
 class BoundGrid : public QTableView
 {
     Q_OBJECT

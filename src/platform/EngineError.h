@@ -23,6 +23,7 @@ private:
 namespace ErrorNumber {
 constexpr int BadFileName = 52;
 constexpr int FileNotFound = 53;
+constexpr int PathFileAccess = 75;
 constexpr int InvalidPropertyValue = 380;
 constexpr int InvalidPicture = 481;
 constexpr int NoCurrentRecord = 3021;

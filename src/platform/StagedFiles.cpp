@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int PathFileAccessError = 75;
-
 QByteArray nativePath(const QString &path)
 {
     return QFile::encodeName(path);
@@ -46,7 +44,7 @@ bool folderFor(const QString &path)
 
 EngineError accessError(const QString &relative)
 {
-    return EngineError(PathFileAccessError, "Path/File access error: " + relative);
+    return EngineError(ErrorNumber::PathFileAccess, "Path/File access error: " + relative);
 }
 
 } // namespace
@@ -85,7 +83,7 @@ void StagedFiles::writeJournal(const QList<Entry> &entries) const
         written = written && journal.write((entry.replaces ? "R " : "A ") + entry.relative.toUtf8() + '\n') > 0;
     // The journal's bytes are on the disk once it is committed; its name once the folder is.
     if (!written || !journal.commit() || !syncToDisk(m_staging))
-        throw EngineError(PathFileAccessError, "Path/File access error: " + journal.errorString());
+        throw EngineError(ErrorNumber::PathFileAccess, "Path/File access error: " + journal.errorString());
 }
 
 QList<StagedFiles::Entry> StagedFiles::readJournal() const
@@ -117,7 +115,7 @@ void StagedFiles::place()
     for (Entry &entry : entries) {
         const QString target = targetPath(entry.relative);
         if (QFileInfo(target).isDir())
-            throw EngineError(PathFileAccessError, "Path/File access error: " + entry.relative + " is a folder");
+            throw EngineError(ErrorNumber::PathFileAccess, "Path/File access error: " + entry.relative + " is a folder");
         entry.replaces = QFileInfo::exists(target);
         if (entry.replaces
             && (!folderFor(oldPath(entry.relative))

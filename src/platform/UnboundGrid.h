@@ -7,9 +7,9 @@ class QStandardItemModel;
 
 // A grid bound to nothing (SSDBGrid in unbound mode): the program fills it
 // row by row from the rows' values and walks it row by row. A value is shown
-// as it is, tabs in a name included. The farmer
-// types only in the editable columns; an edited row is committed when he
-// leaves it or when the program asks, and the commit may be cancelled.
+// as it is, tabs in a name included. The farmer types only in the editable
+// columns; an edited row is committed when he leaves it or when the program
+// asks, and the commit may be cancelled.
 class UnboundGrid : public QTableView
 {
     Q_OBJECT

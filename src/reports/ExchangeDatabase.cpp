@@ -1,6 +1,7 @@
 #include "reports/ExchangeDatabase.h"
 
 #include "platform/Dialogs.h"
+#include "platform/EngineError.h"
 #include "platform/NumberText.h"
 #include "platform/Pointer.h"
 #include "platform/ProgramFolder.h"
@@ -21,10 +22,8 @@ const DatabaseKind ExchangeDatabaseKind{.applicationId = 1450340468, .tables = {
 
 namespace {
 
-constexpr int FileNotFound = 53;
 constexpr int DiskFull = 61;
 constexpr int PermissionDenied = 70;
-constexpr int PathFileAccessError = 75;
 
 EngineError copyError(int error)
 {
@@ -32,7 +31,7 @@ EngineError copyError(int error)
         return {DiskFull, "Disk full"};
     if (error == EACCES || error == EPERM || error == EROFS)
         return {PermissionDenied, "Permission denied"};
-    return {PathFileAccessError, "Path/File access error"};
+    return {ErrorNumber::PathFileAccess, "Path/File access error"};
 }
 
 // The template of an installed program folder is read-only; its copy is
@@ -222,7 +221,7 @@ bool CreateExchangeDB(QWidget *parent)
     const QString source = programPath("report.template");
     QFile::remove(target);
     if (!QFileInfo::exists(source)) {
-        MsgBox(parent, "Error File not found [" + QString::number(FileNotFound) + "] in CreateExchangeDB()");
+        MsgBox(parent, "Error File not found [" + QString::number(ErrorNumber::FileNotFound) + "] in CreateExchangeDB()");
         return true;
     }
     try {

@@ -291,7 +291,7 @@ void frmReportView::saveAsPdf(const QString &path)
     if (file.open(QIODevice::WriteOnly)) {
         QPdfWriter writer(&file);
         writer.setPageLayout(QPrinter(QPrinter::HighResolution).pageLayout());
-        m_document.print(&writer);
+        print(&writer);
         if (file.commit())
             return;
     }

@@ -137,8 +137,10 @@ void RestoreWindowPlace(QWidget *window)
         return;
     }
     outer = outer.boundedTo(screen.size());
-    const int left = std::clamp(placeValue(name, "Left", place->left), screen.left(), screen.left() + screen.width() - outer.width());
-    const int top = std::clamp(placeValue(name, "Top", place->top), screen.top(), screen.top() + screen.height() - outer.height());
+    const int left = std::clamp(placeValue(name, "Left", place->left), screen.left(),
+                                screen.left() + screen.width() - outer.width());
+    const int top = std::clamp(placeValue(name, "Top", place->top), screen.top(),
+                               screen.top() + screen.height() - outer.height());
     setOuterPosTwips(window, left, top);
 }
 

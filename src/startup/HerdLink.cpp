@@ -76,7 +76,7 @@ void ReadINI()
     if (!file.exists())
         throw EngineError(ErrorNumber::FileNotFound, "File not found");
     if (!file.open(QIODevice::ReadOnly))
-        throw EngineError(75, "Path/File access error");
+        throw EngineError(ErrorNumber::PathFileAccess, "Path/File access error");
     QStringList items;
     for (QString item; nextItem(file, item);) {
         if (items.size() == MaxIniItems)

@@ -42,7 +42,6 @@ QString localArchivePath(const QString &installationId)
 
 // A refused restore is an error of its own, shown like a transfer failure.
 constexpr int RefusedArchive = 3343;
-constexpr int PathFileAccessError = 75;
 const QString NothingRestored = QStringLiteral(" Nothing was restored.");
 
 QString sentence(const QString &text)
@@ -164,7 +163,7 @@ void rebuildStagedDatabase(const QString &placedFolder, const QString &workFolde
     const QString staged = placedFolder + "/" + databaseName();
     const QString received = workFolder + "/received.kx2";
     if (!QFile::rename(staged, received))
-        throw EngineError(PathFileAccessError, "Path/File access error: " + databaseName());
+        throw EngineError(ErrorNumber::PathFileAccess, "Path/File access error: " + databaseName());
     checkReceivedDatabase(received);
     Database::createFromScript(staged, deliveredScript());
     const Database db = Database::open(staged, MainDatabaseKind);

@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr int PathFileAccessError = 75;
 
 // The names up to the first empty place, walked as the component's 16-bit index would.
 QStringList listedNames(const std::vector<QString> &FileList)
@@ -138,7 +137,7 @@ bool ZipProcedures::ZipFile(const QString &ArchivePath, const std::vector<QStrin
     try {
         if (std::find(FileList.cbegin(), FileList.cend(), databaseName) != FileList.cend()) {
             if (!copyFolder.isValid())
-                throw EngineError(PathFileAccessError, "Path/File access error: " + copyFolder.errorString());
+                throw EngineError(ErrorNumber::PathFileAccess, "Path/File access error: " + copyFolder.errorString());
             readFrom.insert(databaseName, copyFolder.filePath(databaseName));
             DB.copyTo(readFrom.value(databaseName));
         }
@@ -184,7 +183,7 @@ bool ZipProcedures::UnZipFile(const QString &ArchivePath, const StagedCheck &che
     try {
         closeDatabaseAndWindows();
         if (!work.isValid())
-            throw EngineError(PathFileAccessError, "Path/File access error: " + work.errorString());
+            throw EngineError(ErrorNumber::PathFileAccess, "Path/File access error: " + work.errorString());
         const int result = unzipJudged(ArchivePath, staged.newFolder());
         if (result != ZipArchive::Success)
             throw EngineError(result, "Error [" + QString::number(result) + "] unzipping file.");

@@ -34,6 +34,13 @@ QStringList mapPictures(const MainWindowFixture &f)
 {
     return QDir(f.file("maps")).entryList(QDir::Files, QDir::Name);
 }
+
+// New Map's boxes after its first question when the chosen picture cannot be
+// a map: the refusal, between the file dialog and the file dialog again.
+const QStringList PictureRefused{
+    "Choose picture to use as a map",
+    "The picture you have chosen is an invalid format or is corrupt. Please choose a different picture.",
+    "Choose picture to use as a map"};
 }
 
 class NewAndDeleteMap : public QObject
@@ -166,10 +173,7 @@ private slots:
         boxes.press(QMessageBox::No).chooseFile(f.file("photos/notes.jpg")).press(QMessageBox::Ok).cancel();
         newMap(w);
         QVERIFY(boxes.allAnswered());
-        QCOMPARE(boxes.texts().mid(1), (QStringList{
-                     "Choose picture to use as a map",
-                     "The picture you have chosen is an invalid format or is corrupt. Please choose a different picture.",
-                     "Choose picture to use as a map"}));
+        QCOMPARE(boxes.texts().mid(1), PictureRefused);
         QCOMPARE(DB.query("SELECT * FROM tblMap").size(), 0);
     }
 
@@ -186,10 +190,7 @@ private slots:
         newMap(w);
         QVERIFY2(peakMemory() - before < 200 * 1024 * 1024, qPrintable(QString::number(peakMemory() - before)));
         QVERIFY(boxes.allAnswered());
-        QCOMPARE(boxes.texts().mid(1), (QStringList{
-                     "Choose picture to use as a map",
-                     "The picture you have chosen is an invalid format or is corrupt. Please choose a different picture.",
-                     "Choose picture to use as a map"}));
+        QCOMPARE(boxes.texts().mid(1), PictureRefused);
         QCOMPARE(DB.query("SELECT * FROM tblMap").size(), 0);
         QVERIFY(w->isVisible());
         QVERIFY(w->mapChooser()->isEnabled());

@@ -45,6 +45,15 @@ namespace {
 
 const QString Archive = "farm0001.zip";
 
+// The two menu items that move the farmer's files, with the message each ends with.
+void backupAndRestoreRows()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("complete");
+    QTest::newRow("backup") << "mnuBackup" << "Remote Backup Complete!";
+    QTest::newRow("restore") << "mnuRestore" << "Remote Restore Complete!";
+}
+
 // The farmer's files: the database and the pictures, byte for byte.
 QMap<QString, QByteArray> farmFiles(const TestFolder &f)
 {
@@ -960,10 +969,7 @@ private slots:
     // moves it is held like the menus, and nothing comes back before the end.
     void f1IsHeldLikeTheMenusWhileAFileMoves_data()
     {
-        QTest::addColumn<QString>("item");
-        QTest::addColumn<QString>("complete");
-        QTest::newRow("backup") << "mnuBackup" << "Remote Backup Complete!";
-        QTest::newRow("restore") << "mnuRestore" << "Remote Restore Complete!";
+        backupAndRestoreRows();
     }
 
     void f1IsHeldLikeTheMenusWhileAFileMoves()
@@ -1203,10 +1209,7 @@ private slots:
     // for it as its own writes do, and goes on with its database.
     void anotherProgramsBriefLockIsWaitedFor_data()
     {
-        QTest::addColumn<QString>("item");
-        QTest::addColumn<QString>("complete");
-        QTest::newRow("backup") << "mnuBackup" << "Remote Backup Complete!";
-        QTest::newRow("restore") << "mnuRestore" << "Remote Restore Complete!";
+        backupAndRestoreRows();
     }
 
     void anotherProgramsBriefLockIsWaitedFor()
