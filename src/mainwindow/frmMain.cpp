@@ -386,11 +386,11 @@ void frmMain::resizeEvent(QResizeEvent *event)
 
 bool frmMain::Form_Load()
 {
-    // A second copy on the same records ends silently.
-    if (!holdSingleCopyLock())
-        return false;
     CRPathsSet = false;
     try {
+        // A second copy on the same records ends silently.
+        if (!holdSingleCopyLock())
+            return false;
         runLoadSteps();
     } catch (const EngineError &) {
         MsgBox(this, "Unanticpated error in Load Main. Quitting.", QMessageBox::Ok, QMessageBox::Warning);

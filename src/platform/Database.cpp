@@ -1,6 +1,8 @@
 #include "platform/Database.h"
+#include "platform/FileLocks.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 
 #include <QDateTime>
@@ -183,6 +185,9 @@ Database Database::open(const QString &path, const DatabaseKind &kind)
             db.probeWriting();
     } catch (const EngineError &e) {
         db.close();
+        // The engine takes a refused lock for a held one.
+        if (e.number() == ErrorNumber::FileLocked && locksRefusedOn(path))
+            throw locksRefused(path, ENOLCK);
         if (e.number() == ErrorNumber::FileLocked)
             throw EngineError(ErrorNumber::FileLocked,
                               "Could not use '" + path + "'; file already in use.");

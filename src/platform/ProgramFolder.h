@@ -9,11 +9,15 @@ QString programFolder();
 // A path below the program folder, built with "/".
 QString programPath(const QString &relative);
 
-// The lock that the running copy of the program holds, one per program folder.
+// The file beside the database whose lock the running copy of the program
+// holds, one per program folder, whichever account runs it and whatever its
+// temp folder.
 QString singleCopyLockPath();
 // Takes that lock for the rest of this process's life, so that a second copy
 // ends before it writes anything the running one may be writing too; false
-// when another copy holds it. Once held, asking again gives true.
+// when another copy holds it. Once held, asking again gives true. Throws an
+// EngineError when the lock cannot be had at all (the file cannot be made or
+// opened, or its disk grants no locks).
 bool holdSingleCopyLock();
 
 // A name from the records or the settings that is to name a file directly in

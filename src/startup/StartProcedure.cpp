@@ -116,10 +116,13 @@ void closeDatabases()
 
 bool Main(const MainWindowLoader &loadMainWindow)
 {
-    // A second copy ends at once and silently.
-    if (!holdSingleCopyLock())
-        return false;
     try {
+        // A second copy ends at once and silently. The lock guards the
+        // database, so a lock that cannot be had fails its open step.
+        bool alone = false;
+        step(10031, [&] { alone = holdSingleCopyLock(); });
+        if (!alone)
+            return false;
         QString previousVersion;
         step(10009, [] { ScrambleKey = assembleScrambleKey(); });
         QDir().mkpath(programPath("maps"));

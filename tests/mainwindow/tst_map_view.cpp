@@ -1,11 +1,11 @@
 #include "ClaimedPicture.h"
 #include "MainWindowFixture.h"
 #include "ModalBoxes.h"
+#include "RunningCopy.h"
 #include "TestRegistry.h"
 
 #include "mainwindow/MapWidgets.h"
 #include "mainwindow/frmMain.h"
-#include "platform/ProgramFolder.h"
 #include "platform/Twips.h"
 #include "platform/UserSettings.h"
 #include "platform/WindowGeometry.h"
@@ -15,7 +15,6 @@
 #include <QFile>
 #include <QFontInfo>
 #include <QLabel>
-#include <QLockFile>
 #include <QMenuBar>
 #include <QTest>
 
@@ -295,8 +294,8 @@ private slots:
     void secondCopyEndsSilently()
     {
         MainWindowFixture f;
-        QLockFile running(singleCopyLockPath());
-        QVERIFY(running.tryLock(0));
+        const RunningCopy running;
+        QVERIFY(running.holdsTheLock());
         ModalBoxes boxes;
         QVERIFY(!frmMain::load());
         QCOMPARE(boxes.texts(), QStringList());

@@ -333,8 +333,8 @@ private slots:
         DB.execute("UPDATE tblMap SET [Image] = ? WHERE [Index] = ?", {picture, map});
         f.makePicture("maps/" + picture, 900, 700);
         QVERIFY(QFile::exists(f.file("maps/" + picture)));
-        const QMap<QString, QByteArray> before = filesBelow(surroundings.path());
         frmMain *w = f.open();
+        const QMap<QString, QByteArray> before = filesBelow(surroundings.path());
         QCOMPARE(w->mapChooser()->currentText(), QString("Home"));
 
         ModalBoxes boxes;
@@ -367,8 +367,8 @@ private slots:
         MainWindowFixture f;
         const QString photo = f.makePicture("photos/ab", 600, 200);
         QDir().mkpath(f.file("maps/Map1s"));
-        const QMap<QString, QByteArray> before = filesBelow(f.path());
         frmMain *w = f.open();
+        const QMap<QString, QByteArray> before = filesBelow(f.path());
         ModalBoxes boxes;
         boxes.press(QMessageBox::No).chooseFile(photo).press(QMessageBox::Ok);
         newMap(w);

@@ -1,133 +1,16 @@
-#include "TestFolder.h"
+#include "ProgramCopies.h"
 #include "TestRegistry.h"
 
 #include "platform/Database.h"
 #include "startup/Globals.h"
 #include "startup/SettingsStore.h"
 
-#include <QDeadlineTimer>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
-#include <functional>
-
-namespace {
-
-constexpr int DeadlineMs = 30000;
-// Far more than the main window takes to load once the splash is over.
-constexpr int MainWindowLoadMs = 1500;
-
-bool waitUntil(const std::function<bool()> &condition)
-{
-    const QDeadlineTimer deadline(DeadlineMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(20);
-    }
-    return true;
-}
-
-// A program folder as the installation lays it out, with the per-user and
-// machine-wide settings and the temp folder of the copies run on it in
-// folders of their own.
-class Installation : public TestFolder
-{
-public:
-    explicit Installation(bool agreementAccepted)
-    {
-        if (agreementAccepted)
-            SaveDBSetting("Setting", "AgreementAccepted", "True");
-        DB.close();
-        QDir(m_surroundings.path()).mkpath("tmp");
-    }
-
-    QProcessEnvironment environment() const
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("VERDANTA_PROGRAM_FOLDER", path());
-        env.insert("XDG_CONFIG_HOME", m_surroundings.filePath("user"));
-        env.insert("XDG_CONFIG_DIRS", m_surroundings.filePath("machine"));
-        env.insert("TMPDIR", m_surroundings.filePath("tmp"));
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        return env;
-    }
-
-    QVariant userSetting(const QString &key) const
-    {
-        return QSettings(m_surroundings.filePath("user/Verdanta/Verdanta.ini"), QSettings::IniFormat).value(key);
-    }
-
-    // The start has written the program folder to the per-user settings: the
-    // program has come as far as its first steps.
-    bool started() const { return userSetting("Update/AppPath").toString() == path(); }
-    // The start is past its splash: the default settings that follow it are
-    // stored. The main window is up a moment later.
-    bool pastTheSplash() const
-    {
-        DatabaseKind looking = MainDatabaseKind;
-        looking.readOnly = true;
-        const Database db = Database::open(databasePath(), looking);
-        return !db.query("SELECT 1 FROM tblRegistry WHERE [Key] = 'ShowBoxes'").isEmpty();
-    }
-
-    bool mainWindowUp() const
-    {
-        if (!pastTheSplash())
-            return false;
-        QTest::qWait(MainWindowLoadMs);
-        return true;
-    }
-
-private:
-    QTemporaryDir m_surroundings;
-};
-
-// One copy of the built program.
-class Copy
-{
-public:
-    explicit Copy(const Installation &installation)
-    {
-        m_process.setProgram(VERDANTA_EXECUTABLE);
-        m_process.setProcessEnvironment(installation.environment());
-        m_process.start();
-    }
-
-    ~Copy()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished();
-        }
-    }
-
-    bool isRunning() const { return m_process.state() == QProcess::Running; }
-    void send(int signal) const { ::kill(pid_t(m_process.processId()), signal); }
-
-    // Ended on its own, with exit code 0 and no crash.
-    bool endedCleanly()
-    {
-        m_process.waitForFinished(DeadlineMs);
-        if (m_process.state() == QProcess::NotRunning && m_process.exitStatus() == QProcess::NormalExit
-            && m_process.exitCode() == 0)
-            return true;
-        qWarning("state %d, exit status %d, exit code %d: %s", int(m_process.state()), int(m_process.exitStatus()),
-                 m_process.exitCode(), m_process.readAllStandardError().constData());
-        return false;
-    }
-
-private:
-    QProcess m_process;
-};
-
-} // namespace
 
 class ProgramEnd : public QObject
 {
@@ -255,7 +138,7 @@ private slots:
         QFETCH(QString, library);
         QProcess readelf;
         readelf.start("readelf", {"--dynamic", VERDANTA_EXECUTABLE});
-        QVERIFY(readelf.waitForFinished(DeadlineMs));
+        QVERIFY(readelf.waitForFinished(CopyDeadlineMs));
         const QString needed = QString::fromUtf8(readelf.readAllStandardOutput());
         QVERIFY2(needed.contains("libQt6Widgets"), qPrintable(needed));
         QVERIFY2(!needed.contains(library), qPrintable(needed));

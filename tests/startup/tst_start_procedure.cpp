@@ -1,4 +1,5 @@
 #include "ModalBoxes.h"
+#include "RunningCopy.h"
 #include "SmallDisk.h"
 #include "StartRun.h"
 #include "TestFolder.h"
@@ -12,14 +13,14 @@
 #include "startup/StartProcedure.h"
 #include "startup/frmSplash.h"
 
-#include "platform/ProgramFolder.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QLockFile>
 #include <QMap>
 #include <QTest>
+
+#include <optional>
 
 namespace {
 const QString VersionKey = QStringLiteral("Software\\Aldermoor\\Version\\Selworth");
@@ -168,12 +169,12 @@ private slots:
         for (const QString &part : {".farm0001.zip.part", "windows/temp/.update.exe.part",
                                     "windows/temp/.selworth_help.zip.part", "help/.add.swf.part"})
             write(folder.file(part), "part of a file");
+        std::optional<RunningCopy> running;
+        if (copyRunning)
+            QVERIFY(running.emplace().holdsTheLock());
         // The start itself writes to the database in place.
         QMap<QString, QByteArray> before = filesBelow(folder.path());
         before.remove("selworth.kx2");
-        QLockFile running(singleCopyLockPath());
-        if (copyRunning)
-            QVERIFY(running.tryLock(0));
 
         ModalBoxes boxes;
         QCOMPARE(Main(loadMainWindow), !copyRunning);
@@ -187,7 +188,7 @@ private slots:
             return;
         }
         QCOMPARE(DB.query("SELECT * FROM tblMap").size(), 0);
-        QCOMPARE(after.keys(), QStringList{"verdanta.ini"});
+        QCOMPARE(after.keys(), (QStringList{"selworth.kx2.lock", "verdanta.ini"}));
         QVERIFY(QDir(folder.path()).entryList({".restore-*"}, QDir::Dirs | QDir::Hidden).isEmpty());
     }
 

@@ -1,5 +1,7 @@
 #include "ReadFault.h"
 
+#include "DescriptorPath.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -25,14 +27,8 @@ bool isWatched(int fd)
 {
     if (!Armed.load(std::memory_order_acquire))
         return false;
-    char link[32];
-    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-    char target[PATH_MAX];
-    const ssize_t n = ::readlink(link, target, sizeof target - 1);
-    if (n < 0)
-        return false;
-    target[n] = '\0';
-    return std::strcmp(target, Watched) == 0 && ::lseek(fd, 0, SEEK_CUR) >= Readable;
+    const DescriptorPath file(fd);
+    return file.known && std::strcmp(file.path, Watched) == 0 && ::lseek(fd, 0, SEEK_CUR) >= Readable;
 }
 
 } // namespace
