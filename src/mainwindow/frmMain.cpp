@@ -413,8 +413,13 @@ void frmMain::runLoadSteps()
     };
     stepOf([] { ClosingForms = false; });
     stepOf([this] {
-        setOuterPosTwips(this, toWholeNumber(GetSetting(appTitle(), "Setting", "frmMainLeft", "0")),
-                         toWholeNumber(GetSetting(appTitle(), "Setting", "frmMainTop", "0")));
+        // A place kept from another screen is moved onto this one, as the
+        // tool windows' places are.
+        const QPoint at = onScreenTwips(this,
+                                        {toWholeNumber(GetSetting(appTitle(), "Setting", "frmMainLeft", "0")),
+                                         toWholeNumber(GetSetting(appTitle(), "Setting", "frmMainTop", "0"))},
+                                        {DesignWidth, DesignHeight});
+        setOuterPosTwips(this, at.x(), at.y());
         setOuterSizeTwips(this, {DesignWidth, DesignHeight});
     });
     stepOf([this] { mnuAbout->setText("&About " + appTitle()); });
