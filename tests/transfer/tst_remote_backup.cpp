@@ -1244,12 +1244,24 @@ private slots:
     // A new object typed in Setup Objects, its row not yet left: the window
     // closes before the files move, storing the object while the database
     // is open, and the farmer sees only the transfer's own message.
-    void aRowBeingTypedIsStoredBeforeTheFilesMove_data() { backupAndRestoreRows(); }
+    // One without its location is refused with the window's own message,
+    // and the transfer goes on without it.
+    void aRowBeingTypedIsStoredBeforeTheFilesMove_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QStringList>("said");
+        QTest::newRow("backup") << "mnuBackup" << "North gate" << QStringList{"Remote Backup Complete!"};
+        QTest::newRow("restore") << "mnuRestore" << "North gate" << QStringList{"Remote Restore Complete!"};
+        QTest::newRow("backup, no location") << "mnuBackup" << ""
+                                             << QStringList{"Please fill in a location.", "Remote Backup Complete!"};
+    }
 
     void aRowBeingTypedIsStoredBeforeTheFilesMove()
     {
         QFETCH(QString, item);
-        QFETCH(QString, complete);
+        QFETCH(QString, location);
+        QFETCH(QStringList, said);
         FtpServer server;
         MainWindowFixture f;
         const TwoPastures farm(f);
@@ -1263,14 +1275,15 @@ private slots:
         QVERIFY(objects && objects->isVisible());
         QTest::mouseClick(w->label(1), Qt::LeftButton);
         auto *grid = objects->findChild<BoundGrid *>("SSGrid1");
-        const QStringList typed = {"Water", "Trough", "North gate", "5/1/2026"};
+        const QStringList typed = {"Water", "Trough", location, "5/1/2026"};
         for (int column = 0; column < typed.size(); ++column)
             QVERIFY(typeInCell(grid, 0, column, typed[column]));
         ModalBoxes boxes;
-        boxes.press(QMessageBox::Ok);
+        for (int box = 0; box < said.size(); ++box)
+            boxes.press(QMessageBox::Ok);
         run(w, item);
-        QCOMPARE(boxes.texts(), QStringList{complete});
-        QVERIFY(!objects->isVisible());
+        QCOMPARE(boxes.texts(), said);
+        QVERIFY(!w->toolWindow("frmObjects"));
         auto objectsIn = [](const Database &db) {
             QStringList found;
             for (const Row &row : db.query("SELECT PastureIndex, ObjectType, Name, Location, DateIn FROM tblObject")) {
@@ -1281,7 +1294,9 @@ private slots:
             }
             return found;
         };
-        const QStringList expected = {QString::number(farm.south) + "|Water|Trough|North gate|2026-05-01 00:00:00"};
+        QStringList expected;
+        if (!location.isEmpty())
+            expected << QString::number(farm.south) + "|Water|Trough|North gate|2026-05-01 00:00:00";
         if (item == "mnuBackup") {
             QCOMPARE(objectsIn(DB), expected);
             QCOMPARE(objectsIn(readOnly(archivedDatabase(server, work))), expected);
