@@ -12,9 +12,9 @@
 #include "platform/WindowGeometry.h"
 
 #include <QCoreApplication>
-#include <QPointer>
 #include <QLabel>
 #include <QLocale>
+#include <QPointer>
 #include <QPushButton>
 
 using namespace SummaryFigures;
