@@ -90,6 +90,10 @@ bool frmMain::copyChosenPicture(const QString &chosen, QString &target)
     }
     QFile::remove(target);
     const bool copied = QFile::copy(chosen, target);
+    // The farmer draws his pastures on the photo as he sees it; maps made
+    // before keep their pictures, and with them their pastures' places.
+    if (copied)
+        TurnUpright(target);
     QCoreApplication::processEvents();
     return copied;
 }

@@ -298,15 +298,24 @@ void frmMain::createMenus()
         return menu;
     };
     auto addFiller = [](QMenu *menu, const QString &name) { menu->addSeparator()->setObjectName(name); };
+    // The mouse and the keys cannot reach the menus under an open prompt, but
+    // an assistive tool can choose an item there; what the item opens or
+    // closes would then pull a window from under the prompt, so it does nothing.
+    auto onChoice = [this](QAction *item, std::function<void()> handler) {
+        connect(item, &QAction::triggered, this, [handler = std::move(handler)] {
+            if (!QApplication::activeModalWidget())
+                handler();
+        });
+    };
 
     QMenu *mnuFile = addMenu("mnuFile", "&File");
-    connect(addItem(mnuFile, "mnuNewMap", "&New Map"), &QAction::triggered, this, &frmMain::mnuNewMap_Click);
-    connect(addItem(mnuFile, "mnuDeleteMap", "&Delete Map"), &QAction::triggered, this, &frmMain::mnuDeleteMap_Click);
+    onChoice(addItem(mnuFile, "mnuNewMap", "&New Map"), [this] { mnuNewMap_Click(); });
+    onChoice(addItem(mnuFile, "mnuDeleteMap", "&Delete Map"), [this] { mnuDeleteMap_Click(); });
     addFiller(mnuFile, "mnuFiller5");
-    connect(addItem(mnuFile, "mnuBackup", "Remote &Backup"), &QAction::triggered, this, [this] {
+    onChoice(addItem(mnuFile, "mnuBackup", "Remote &Backup"), [this] {
         runTransfer([this] { RemoteBackup(this, *m_zip, *m_progress, m_transferLimits).mnuBackup_Click(); });
     });
-    connect(addItem(mnuFile, "mnuRestore", "Remote &Restore"), &QAction::triggered, this, [this] {
+    onChoice(addItem(mnuFile, "mnuRestore", "Remote &Restore"), [this] {
         runTransfer([this] {
             RemoteBackup(this, *m_zip, *m_progress, m_transferLimits).mnuRestore_Click([this] { showMapsOfDatabase(); });
         });
@@ -315,34 +324,32 @@ void frmMain::createMenus()
     connect(addItem(mnuFile, "mnuExit", "&Exit"), &QAction::triggered, this, &QWidget::close);
 
     QMenu *mnuReports = addMenu("mnuReports", "&Reports");
-    connect(addItem(mnuReports, "mnuReportSummary", "Pasture &Summary"), &QAction::triggered, this,
-            [this] { mnuReport_Click(this, Combo3, ReportKind::Summary); });
-    connect(addItem(mnuReports, "mnuPastureComparison", "Pasture &Comparison"), &QAction::triggered, this,
-            [this] { mnuReport_Click(this, Combo3, ReportKind::Comparison); });
+    onChoice(addItem(mnuReports, "mnuReportSummary", "Pasture &Summary"),
+             [this] { mnuReport_Click(this, Combo3, ReportKind::Summary); });
+    onChoice(addItem(mnuReports, "mnuPastureComparison", "Pasture &Comparison"),
+             [this] { mnuReport_Click(this, Combo3, ReportKind::Comparison); });
 
     QMenu *mnuOptions = addMenu("mnuOptions", "&Options");
-    connect(addItem(mnuOptions, "mnuAnimalTypes", "Setup &Animal Types"), &QAction::triggered, this,
-            [this] { openSetupList<frmAnimalTypes>(); });
-    connect(addItem(mnuOptions, "mnuObservationTypes", "Setup &Observation Types"), &QAction::triggered, this,
-            [this] { openSetupList<frmObservationTypes>(); });
-    connect(addItem(mnuOptions, "mnuObjectTypes", "Setup O&bject Types"), &QAction::triggered, this,
-            [this] { openSetupList<frmObjectTypes>(); });
-    connect(addItem(mnuOptions, "mnuObjects", "&Setup Objects"), &QAction::triggered, this, [this] {
+    onChoice(addItem(mnuOptions, "mnuAnimalTypes", "Setup &Animal Types"), [this] { openSetupList<frmAnimalTypes>(); });
+    onChoice(addItem(mnuOptions, "mnuObservationTypes", "Setup &Observation Types"),
+             [this] { openSetupList<frmObservationTypes>(); });
+    onChoice(addItem(mnuOptions, "mnuObjectTypes", "Setup O&bject Types"), [this] { openSetupList<frmObjectTypes>(); });
+    onChoice(addItem(mnuOptions, "mnuObjects", "&Setup Objects"), [this] {
         HideForms();
         if (openToolWindow("frmObjects"))
             CurrentAction = QStringLiteral("Objects");
     });
     addFiller(mnuOptions, "mnuFiller3");
-    connect(addItem(mnuOptions, "mnuSettings", "&Settings"), &QAction::triggered, this, &frmMain::mnuSettings_Click);
+    onChoice(addItem(mnuOptions, "mnuSettings", "&Settings"), [this] { mnuSettings_Click(); });
 
     QMenu *mnuHelp = addMenu("mnuHelp", "&Help");
-    connect(addItem(mnuHelp, "mnuFlashHelp", "Verdanta &Help"), &QAction::triggered, this, [this] {
+    onChoice(addItem(mnuHelp, "mnuFlashHelp", "Verdanta &Help"), [this] {
         HideForms();
         frmHelp help(this);
         help.exec();
     });
     addFiller(mnuHelp, "mnuFiller2");
-    connect(addItem(mnuHelp, "mnuUpdateProgram", "Update &Program"), &QAction::triggered, this, [this] {
+    onChoice(addItem(mnuHelp, "mnuUpdateProgram", "Update &Program"), [this] {
         runTransfer([this] {
             // The update program replaces the program's files, so the program ends
             // at once, without any window's closing steps.
@@ -353,7 +360,7 @@ void frmMain::createMenus()
     });
     addFiller(mnuHelp, "mnuFiller1");
     mnuAbout = addItem(mnuHelp, "mnuAbout", "&About");
-    connect(mnuAbout, &QAction::triggered, this, &frmMain::mnuAbout_Click);
+    onChoice(mnuAbout, [this] { mnuAbout_Click(); });
 }
 
 void frmMain::createButtonBar()
@@ -413,8 +420,13 @@ void frmMain::runLoadSteps()
     };
     stepOf([] { ClosingForms = false; });
     stepOf([this] {
-        setOuterPosTwips(this, toWholeNumber(GetSetting(appTitle(), "Setting", "frmMainLeft", "0")),
-                         toWholeNumber(GetSetting(appTitle(), "Setting", "frmMainTop", "0")));
+        // A place kept from another screen is moved onto this one, as the
+        // tool windows' places are.
+        const QPoint at = onScreenTwips(this,
+                                        {toWholeNumber(GetSetting(appTitle(), "Setting", "frmMainLeft", "0")),
+                                         toWholeNumber(GetSetting(appTitle(), "Setting", "frmMainTop", "0"))},
+                                        {DesignWidth, DesignHeight});
+        setOuterPosTwips(this, at.x(), at.y());
         setOuterSizeTwips(this, {DesignWidth, DesignHeight});
     });
     stepOf([this] { mnuAbout->setText("&About " + appTitle()); });

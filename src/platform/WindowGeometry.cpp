@@ -6,6 +6,8 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace {
 QSize frameExtra(const QWidget *window)
 {
@@ -81,6 +83,14 @@ QRect availableScreenTwips(const QWidget *window)
 {
     const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     return Twips::fromPx(screen->availableVirtualGeometry());
+}
+
+QPoint onScreenTwips(const QWidget *window, QPoint leftTop, QSize outer)
+{
+    const QRect screen = availableScreenTwips(window);
+    outer = outer.boundedTo(screen.size());
+    return {std::clamp(leftTop.x(), screen.left(), screen.left() + screen.width() - outer.width()),
+            std::clamp(leftTop.y(), screen.top(), screen.top() + screen.height() - outer.height())};
 }
 
 bool isNormalState(const QWidget *window)

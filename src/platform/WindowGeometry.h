@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPoint>
 #include <QRect>
 #include <QSize>
 
@@ -15,4 +16,7 @@ void setGeometryTwips(QWidget *control, int left, int top, int width, int height
 void centreOnScreen(QWidget *window);
 // The part of the screens that windows may take, in twips.
 QRect availableScreenTwips(const QWidget *window);
+// The place nearest to leftTop (twips) at which a window of the outer size
+// lies within that part, or starts at its top left when it is larger.
+QPoint onScreenTwips(const QWidget *window, QPoint leftTop, QSize outer);
 bool isNormalState(const QWidget *window);

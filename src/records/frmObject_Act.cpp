@@ -52,6 +52,8 @@ frmObject_Act::frmObject_Act(QWidget *parent)
     txtNotes = new QPlainTextEdit(this);
     txtNotes->setObjectName("txtNotes");
     txtNotes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Tab goes on to the buttons, as in every other box.
+    txtNotes->setTabChangesFocus(true);
     setGeometryTwips(txtNotes, 1080, 1520, 3900, 1400);
 
     cmdCancel = new QPushButton("Close", this);

@@ -64,6 +64,8 @@ frmObservations::frmObservations(QWidget *parent) : ToolWindow("frmObservations"
     txtNotes = new QPlainTextEdit(this);
     txtNotes->setObjectName("txtNotes");
     txtNotes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Tab goes on to the buttons, as in every other box.
+    txtNotes->setTabChangesFocus(true);
     setGeometryTwips(txtNotes, 1920, 2060, 3000, 1200);
 
     cmdCancel = new QPushButton("Close", this);

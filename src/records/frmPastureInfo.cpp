@@ -52,7 +52,8 @@ frmPastureInfo::frmPastureInfo(QWidget *parent)
     int top = 600;
     for (const Box &box : Boxes) {
         auto *label = new QLabel(box.caption, this);
-        setGeometryTwips(label, 120, top + 30, 1900, 255);
+        // Wide enough for "Capacity Per Grazing (AUMs)" in the design font.
+        setGeometryTwips(label, 120, top + 30, 2280, 255);
         if (m_boxes.isEmpty()) {
             lblSize = label;
             lblSize->setObjectName("lblSize");
@@ -61,7 +62,7 @@ frmPastureInfo::frmPastureInfo(QWidget *parent)
         edit->setObjectName(box.name);
         if (box.maxLength > 0)
             edit->setMaxLength(box.maxLength);
-        setGeometryTwips(edit, 2100, top, 2400, 315);
+        setGeometryTwips(edit, 2460, top, 2040, 315);
         m_boxes << edit;
         top += 400;
     }

@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLocale>
+#include <QPointer>
 #include <QPushButton>
 
 using namespace SummaryFigures;
@@ -136,7 +137,11 @@ void frmSummary::summarise(const QString &name, const PastureKeyLookup &key)
     const Characteristics row = characteristics(DB, pasture);
     lblCurrentStockingRate->setText(stockingRate(lblCurrentAnimalUnits->text(), row.size));
 
+    // The window may be closed while the farmer is asked for the season start.
+    const QPointer<frmSummary> alive(this);
     const std::optional<QDate> start = seasonStart();
+    if (!alive)
+        return;
     if (!start) {
         // Figures of the pasture clicked before would stand beside this one's name.
         clearSeasonFigures();
@@ -165,19 +170,27 @@ std::optional<QDate> frmSummary::seasonStart()
         return DateValue(stored);
 
     hide();
+    const QPointer<frmSummary> alive(this);
+    QWidget *main = parentWidget();
     const QString title = "Input Season Start Date";
-    QString answer = InputBox(parentWidget(),
+    QString answer = InputBox(main,
                               "You do not yet have a season start date defined. Please input the start date for "
                               "your grazing season.",
                               title);
-    while (!answer.isEmpty() && !IsDate(answer))
-        answer = InputBox(parentWidget(), "Invalid date. Please try again.", title);
+    while (alive && !answer.isEmpty() && !IsDate(answer))
+        answer = InputBox(main, "Invalid date. Please try again.", title);
     if (answer.isEmpty()) {
-        MsgBox(parentWidget(), "Summary not calculated. Season start date required.", QMessageBox::Ok,
+        if (!alive)
+            return std::nullopt;
+        MsgBox(main, "Summary not calculated. Season start date required.", QMessageBox::Ok,
                QMessageBox::Information);
-        show();
+        if (alive)
+            show();
         return std::nullopt;
     }
+    // A date typed as the window closed is kept; one that is none is not asked again.
+    if (!IsDate(answer))
+        return std::nullopt;
     SaveDBSetting("Setting", "StartDateSeason", answer);
     return DateValue(answer);
 }

@@ -1,15 +1,13 @@
 #include "reports/ReportDates.h"
 
-namespace {
-const QString Form = QStringLiteral("M/d/yyyy");
-}
+#include "startup/DateText.h"
 
 QString shortDateText(const QDate &date)
 {
-    return date.toString(Form);
+    return date.toString(ShortDateForm());
 }
 
 QDate shortDateValue(const QString &text)
 {
-    return QDate::fromString(text, Form);
+    return DateValue(text);
 }

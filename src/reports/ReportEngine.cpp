@@ -5,6 +5,7 @@
 #include "platform/NumberText.h"
 #include "platform/WindowCaption.h"
 #include "reports/ExchangeDatabase.h"
+#include "reports/ReportDates.h"
 
 #include <ctemplate/template.h>
 
@@ -149,7 +150,7 @@ QString shown(const QVariant &value, bool isDate)
     const QDateTime stored =
         isDate ? QDateTime::fromString(value.toString(), "yyyy-MM-dd HH:mm:ss") : QDateTime();
     if (stored.isValid())
-        return stored.time() == QTime(0, 0) ? stored.toString("M/d/yyyy") : stored.toString("M/d/yyyy h:mm AP");
+        return shortDateText(stored.date()) + (stored.time() == QTime(0, 0) ? QString() : stored.toString(" h:mm AP"));
     return value.toString();
 }
 

@@ -3,6 +3,8 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <optional>
+
 namespace {
 
 int fullYear(const QString &digits)
@@ -52,8 +54,99 @@ QDate dayMonthDate(int year, const QString &first, const QString &second)
     return QDate(year, first.toInt(), second.toInt());
 }
 
+// The text with the locale's own digits as ASCII digits and without the
+// marks that set the writing direction, which right-to-left locales put
+// between a date's fields; every kind of blank a plain blank.
+QString plainDigits(const QString &text)
+{
+    QString plain;
+    for (const char32_t code : text.toUcs4()) {
+        if (code == 0x061C || code == 0x200E || code == 0x200F || (code >= 0x202A && code <= 0x202E)
+            || (code >= 0x2066 && code <= 0x2069))
+            continue;
+        if (QChar::isSpace(code))
+            plain += ' ';
+        else if (QChar::isDigit(code) && QChar::digitValue(code) >= 0)
+            plain += QChar('0' + QChar::digitValue(code));
+        else
+            plain += QStringView(QChar::fromUcs4(code));
+    }
+    return plain;
+}
+
+// The locale's short date form read as a pattern: its day, month and year as
+// digits, its other marks as they stand with blanks optional, and the marks
+// after its last field optional ("2026. 03. 04." and "2026.03.04" for
+// hu_HU, "4.03.26 г." and "4.03.2026" for bg_BG); fields holds the order of
+// the three fields ("yMd"), and is empty for a form without them.
+struct LocaleForm
+{
+    QRegularExpression pattern;
+    QString fields;
+};
+
+LocaleForm localeForm()
+{
+    const QString form = numericShortForm();
+    QString pattern = "^", literal, fields;
+    auto addLiteral = [&] {
+        QStringList words = plainDigits(literal).simplified().split(' ', Qt::SkipEmptyParts);
+        for (QString &word : words)
+            word = QRegularExpression::escape(word);
+        pattern += "\\s*" + words.join("\\s*") + "\\s*";
+        literal.clear();
+    };
+    for (qsizetype i = 0; i < form.size();) {
+        const QChar c = form[i];
+        if (c == '\'') {
+            // Quoted text; two quotes are one.
+            const qsizetype end = form.indexOf('\'', i + 1);
+            literal += end == i + 1 ? QString("'") : form.mid(i + 1, end < 0 ? -1 : end - i - 1);
+            i = end < 0 ? form.size() : end + 1;
+            continue;
+        }
+        if (c != 'd' && c != 'M' && c != 'y') {
+            literal += c;
+            ++i;
+            continue;
+        }
+        qsizetype run = 1;
+        while (i + run < form.size() && form[i + run] == c)
+            ++run;
+        if ((c != 'y' && run > 2) || fields.contains(c))
+            return {};
+        addLiteral();
+        pattern += c == 'y' ? "(\\d{4}|\\d{2})" : "(\\d{1,2})";
+        fields += c;
+        i += run;
+    }
+    if (fields.size() != 3)
+        return {};
+    pattern += "(?:";
+    addLiteral();
+    pattern += ")?$";
+    return {QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption), fields};
+}
+
+// A date in the locale's short form; none when the text is in another form.
+std::optional<QDate> localeFormDate(const QString &text)
+{
+    const LocaleForm form = localeForm();
+    if (form.fields.isEmpty())
+        return std::nullopt;
+    const QRegularExpressionMatch m = form.pattern.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    auto field = [&](QChar which) { return m.captured(int(form.fields.indexOf(which)) + 1); };
+    return QDate(fullYear(field('y')), field('M').toInt(), field('d').toInt());
+}
+
 QDate numericDate(const QString &text)
 {
+    // A text in the locale's own form means what that form says.
+    if (const std::optional<QDate> date = localeFormDate(text))
+        return *date;
+
     // Day and month alone: "3/1", "3-1".
     static const QRegularExpression dayMonth("^(\\d{1,2})[/-](\\d{1,2})$");
     const QRegularExpressionMatch dm = dayMonth.match(text);
@@ -134,9 +227,18 @@ QString NumericDateForm()
     return QString(form).replace(year, "yyyy").replace(month, "MM").replace(day, "dd");
 }
 
+QString ShortDateForm()
+{
+    const QString form = numericShortForm();
+    if (form.isEmpty())
+        return "M/d/yyyy";
+    static const QRegularExpression year("y+");
+    return QString(form).replace(year, "yyyy");
+}
+
 QDateTime DateTimeValue(const QString &text)
 {
-    const QString trimmed = text.trimmed();
+    const QString trimmed = plainDigits(text).trimmed();
     if (const QDate date = dateOnly(trimmed); date.isValid())
         return date.startOfDay();
     QString datePart;

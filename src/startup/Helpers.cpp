@@ -136,12 +136,9 @@ void RestoreWindowPlace(QWidget *window)
         centreOnScreen(window);
         return;
     }
-    outer = outer.boundedTo(screen.size());
-    const int left = std::clamp(placeValue(name, "Left", place->left), screen.left(),
-                                screen.left() + screen.width() - outer.width());
-    const int top = std::clamp(placeValue(name, "Top", place->top), screen.top(),
-                               screen.top() + screen.height() - outer.height());
-    setOuterPosTwips(window, left, top);
+    const QPoint at =
+        onScreenTwips(window, {placeValue(name, "Left", place->left), placeValue(name, "Top", place->top)}, outer);
+    setOuterPosTwips(window, at.x(), at.y());
 }
 
 void SaveWindowPlace(QWidget *window)

@@ -102,10 +102,9 @@ ZipProcedures::ZipProcedures(QWidget *window, std::function<void()> closeWindows
 {
 }
 
-void ZipProcedures::closeDatabaseAndWindows()
+void ZipProcedures::closeDatabase()
 {
     DB.close();
-    m_closeWindows();
     // The file must be free before it is packed or replaced.
     QThread::msleep(1000);
     QCoreApplication::processEvents();
@@ -135,13 +134,17 @@ bool ZipProcedures::ZipFile(const QString &ArchivePath, const std::vector<QStrin
     QTemporaryDir copyFolder;
     QMap<QString, QString> readFrom;
     try {
+        // The windows close while the database is open, so that a row still
+        // being typed in one of them is stored, or refused with its own
+        // message, before the records are packed.
+        m_closeWindows();
         if (std::find(FileList.cbegin(), FileList.cend(), databaseName) != FileList.cend()) {
             if (!copyFolder.isValid())
                 throw EngineError(ErrorNumber::PathFileAccess, "Path/File access error: " + copyFolder.errorString());
             readFrom.insert(databaseName, copyFolder.filePath(databaseName));
             DB.copyTo(readFrom.value(databaseName));
         }
-        closeDatabaseAndWindows();
+        closeDatabase();
         const int result = ZipArchive::zip(ArchivePath, programFolder(), listedNames(FileList), readFrom);
         if (result == ZipArchive::Success) {
             m_overwrite = false;
@@ -181,7 +184,8 @@ bool ZipProcedures::UnZipFile(const QString &ArchivePath, const StagedCheck &che
     QTemporaryDir work(programPath(QString(RestoreStagingPrefix) + "XXXXXX"));
     StagedFiles staged(work.path(), programFolder());
     try {
-        closeDatabaseAndWindows();
+        m_closeWindows();
+        closeDatabase();
         if (!work.isValid())
             throw EngineError(ErrorNumber::PathFileAccess, "Path/File access error: " + work.errorString());
         const int result = unzipJudged(ArchivePath, staged.newFolder());

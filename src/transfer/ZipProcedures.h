@@ -9,8 +9,9 @@
 class QWidget;
 
 // Packs and unpacks the farmer's files. Zip and unzip of the program folder
-// close the database and every tool window first (closeWindows closes them
-// for good, not only hidden) and open the database again in every case.
+// close every tool window first (closeWindows closes them for good, not only
+// hidden, while the database is still open for what they store as they
+// close), then the database, and open the database again in every case.
 class ZipProcedures
 {
 public:
@@ -46,7 +47,7 @@ public:
     static constexpr int OverwriteRetries = 2;
 
 private:
-    void closeDatabaseAndWindows();
+    void closeDatabase();
     bool reopenDatabase(const QString &procedure, QMessageBox::Icon icon);
     int unzipJudged(const QString &ArchivePath, const QString &targetFolder);
 

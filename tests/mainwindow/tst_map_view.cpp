@@ -14,8 +14,10 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTest>
 
 class MapView : public QObject
@@ -300,6 +302,34 @@ private slots:
         QVERIFY(!frmMain::load());
         QCOMPARE(boxes.texts(), QStringList());
         QVERIFY(!frmMain::instance());
+    }
+
+    // A place kept from a second monitor, or from a larger screen: the window
+    // opens on this screen, as near to that place as it fits.
+    void keptPlaceOffEveryScreenOpensOnTheScreen_data()
+    {
+        QTest::addColumn<QPoint>("keptPx");
+        QTest::addColumn<QPoint>("shownPx");
+        const QRect screen = QGuiApplication::primaryScreen()->availableVirtualGeometry();
+        const QSize outer = Twips::toPx(QSize(7755, 4000));
+        const QPoint farCorner(screen.right() + 1 - outer.width(), screen.bottom() + 1 - outer.height());
+        QTest::newRow("a second monitor to the right and below") << QPoint(2100, 1000) << farCorner;
+        QTest::newRow("left of and above every screen") << QPoint(-900, -500) << screen.topLeft();
+        QTest::newRow("off to the right only") << QPoint(5000, 40) << QPoint(farCorner.x(), 40);
+        QTest::newRow("on the screen, kept as it was") << QPoint(30, 40) << QPoint(30, 40);
+    }
+
+    void keptPlaceOffEveryScreenOpensOnTheScreen()
+    {
+        QFETCH(QPoint, keptPx);
+        QFETCH(QPoint, shownPx);
+        MainWindowFixture f;
+        SaveSetting("Verdanta", "Setting", "frmMainLeft", QString::number(keptPx.x() * 15));
+        SaveSetting("Verdanta", "Setting", "frmMainTop", QString::number(keptPx.y() * 15));
+        frmMain *w = f.open();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QCOMPARE(w->frameGeometry().topLeft(), shownPx);
+        QVERIFY(w->screen()->availableVirtualGeometry().contains(w->frameGeometry()));
     }
 
     void closingSavesThePlaceInNormalStateOnly()

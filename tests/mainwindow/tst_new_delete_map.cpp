@@ -9,6 +9,7 @@
 #include "startup/Globals.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
@@ -16,8 +17,12 @@
 #include <QTemporaryDir>
 #include <QFile>
 #include <QFileSystemModel>
+#include <QHash>
+#include <QImage>
+#include <QImageReader>
 #include <QPushButton>
 #include <QTest>
+#include <QTransform>
 
 namespace {
 void newMap(frmMain *w)
@@ -33,6 +38,45 @@ void deleteMap(frmMain *w)
 QStringList mapPictures(const MainWindowFixture &f)
 {
     return QDir(f.file("maps")).entryList(QDir::Files, QDir::Name);
+}
+
+// A photo taken with the camera held as its EXIF orientation (1, 3, 6 or 8)
+// says, upright 900 x 600 pixels with a red corner at its top left: its
+// pixels are stored turned the other way, and the mark turns them back.
+QString turnedPhoto(const MainWindowFixture &f, int exifOrientation)
+{
+    QImage upright(900, 600, QImage::Format_RGB32);
+    upright.fill(Qt::white);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x)
+            upright.setPixelColor(x, y, Qt::red);
+    const QHash<int, int> clockwise = {{1, 0}, {3, 180}, {6, 90}, {8, 270}};
+    QBuffer jpeg;
+    jpeg.open(QIODevice::WriteOnly);
+    if (!upright.transformed(QTransform().rotate(-clockwise.value(exifOrientation))).save(&jpeg, "JPG", 95))
+        return {};
+    // An APP1 segment after the start of the image: the TIFF header (little
+    // endian), one directory entry, Orientation (0x0112), a SHORT.
+    QByteArray exif = QByteArray::fromHex("ffe10022457869660000" "49492a0008000000" "0100" "120103000100000000000000"
+                                          "00000000");
+    exif[28] = char(exifOrientation);
+    const QString path = f.file("photos/phone.jpg");
+    QDir().mkpath(f.file("photos"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    file.write(jpeg.data().left(2) + exif + jpeg.data().mid(2));
+    return path;
+}
+
+bool isRed(const QColor &c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60; }
+
+// A drag on the map picture, in twips relative to it.
+void drawHotspot(frmMain *w, QPoint from, QPoint to)
+{
+    QTest::mousePress(w->picture(), Qt::LeftButton, {}, MainWindowFixture::pictureAt(from.x(), from.y()));
+    QTest::mouseMove(w->picture(), MainWindowFixture::pictureAt(to.x(), to.y()));
+    QTest::mouseRelease(w->picture(), Qt::LeftButton, {}, MainWindowFixture::pictureAt(to.x(), to.y()));
 }
 
 // New Map's boxes after its first question when the chosen picture cannot be
@@ -66,6 +110,52 @@ private slots:
         QCOMPARE(w->mapChooser()->currentData().toLongLong(), row.value("Index").toLongLong());
         QVERIFY(w->picture()->isVisible());
         QCOMPARE(w->picture()->size(), QSize(600, 200));
+    }
+
+    // A phone photo with its orientation mark (EXIF 1, 3, 6, 8) becomes a map
+    // as photo viewers show it; a pasture drawn on it stands on the same
+    // part of the photo after a restart.
+    void aTurnedPhotoBecomesAnUprightMap_data()
+    {
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<int>("transformation");
+        QTest::newRow("1, as taken") << 1 << int(QImageIOHandler::TransformationNone);
+        QTest::newRow("3, upside down") << 3 << int(QImageIOHandler::TransformationRotate180);
+        QTest::newRow("6, turned right") << 6 << int(QImageIOHandler::TransformationRotate90);
+        QTest::newRow("8, turned left") << 8 << int(QImageIOHandler::TransformationRotate270);
+    }
+
+    void aTurnedPhotoBecomesAnUprightMap()
+    {
+        QFETCH(int, orientation);
+        QFETCH(int, transformation);
+        MainWindowFixture f;
+        const QString photo = turnedPhoto(f, orientation);
+        QVERIFY(!photo.isEmpty());
+        QCOMPARE(int(QImageReader(photo).transformation()), transformation);
+        frmMain *w = f.open();
+        ModalBoxes boxes;
+        boxes.press(QMessageBox::No).chooseFile(photo).type("Phone");
+        newMap(w);
+        QVERIFY(boxes.allAnswered());
+        QCOMPARE(w->picture()->size(), QSize(900, 600));
+        QVERIFY(isRed(w->picture()->grab().toImage().pixelColor(40, 40)));
+        QVERIFY(!isRed(w->picture()->grab().toImage().pixelColor(860, 560)));
+
+        f.press("EditHotspots");
+        drawHotspot(w, {150, 150}, {1200, 1200});
+        const Row drawn = DB.first("SELECT X1, Y1, X2, Y2 FROM tblPasture");
+        QCOMPARE(drawn.values(), (QVariantList{150, 150, 1200, 1200}));
+        const QRect frame = w->findChild<QWidget *>("Shape1(0)")->geometry();
+        f.close();
+
+        w = f.open();
+        QCOMPARE(w->picture()->size(), QSize(900, 600));
+        QWidget *shown = w->findChild<QWidget *>("Shape1(0)");
+        QVERIFY(shown->isVisible());
+        QCOMPARE(shown->geometry(), frame);
+        const QPoint middle = w->picture()->mapFrom(w, shown->geometry().center());
+        QVERIFY(isRed(w->picture()->grab().toImage().pixelColor(middle)));
     }
 
     void pictureNumberFollowsTheGreatestKey_data()

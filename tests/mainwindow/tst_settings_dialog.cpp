@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSet>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -83,6 +84,78 @@ private slots:
         QCOMPARE(IsDate(text), date.isValid());
         QCOMPARE(DateValue(text), date);
     }
+
+    // Every locale Qt knows: what the program shows, in the locale's short
+    // form and in the grid's form with a time of day, reads back as shown.
+    void shownDatesReadBackInEveryLocale_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QSet<QString> seen;
+        for (const QLocale &locale :
+             QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory)) {
+            const QString name = QLocale::languageToCode(locale.language()) + "_"
+                                 + QLocale::scriptToCode(locale.script()) + "_"
+                                 + QLocale::territoryToCode(locale.territory());
+            if (!seen.contains(name)) {
+                seen.insert(name);
+                QTest::newRow(qPrintable(name)) << locale;
+            }
+        }
+    }
+
+    void shownDatesReadBackInEveryLocale()
+    {
+        QFETCH(QLocale, locale);
+        DefaultLocale conventions(locale);
+        for (const QDate date : {QDate(2026, 3, 4), QDate(2026, 12, 11), QDate(1999, 7, 28)}) {
+            const QString shortForm = QLocale().toString(date, QLocale::ShortFormat);
+            QVERIFY2(DateValue(shortForm) == date, qPrintable(shortForm));
+            const QDateTime moment(date, QTime(15, 45));
+            const QString gridForm = moment.toString(NumericDateForm() + " h:mm AP");
+            QVERIFY2(DateTimeValue(gridForm) == moment, qPrintable(gridForm));
+            QVERIFY2(DateValue(date.toString(NumericDateForm())) == date, qPrintable(NumericDateForm()));
+        }
+    }
+
+    // The locale's own form as the farmer types it: its marks, its blanks
+    // and its digits, or without the marks after the last field.
+    void typedInTheLocalesOwnForm_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDate>("date");
+        const QDate march4(2026, 3, 4);
+        const QLocale hungarian(QLocale::Hungarian, QLocale::Hungary);
+        QTest::newRow("hu_HU as shown") << hungarian << "2026. 03. 04." << march4;
+        QTest::newRow("hu_HU without blanks") << hungarian << "2026.3.4" << march4;
+        QTest::newRow("hu_HU without the last full stop") << hungarian << "2026. 03. 04" << march4;
+        QTest::newRow("hu_HU, month 13") << hungarian << "2026. 13. 04." << QDate();
+        const QLocale croatian(QLocale::Croatian, QLocale::Croatia);
+        QTest::newRow("hr_HR as shown") << croatian << "04. 03. 2026." << march4;
+        QTest::newRow("hr_HR, 11 December") << croatian << "11. 12. 2026." << QDate(2026, 12, 11);
+        const QLocale bulgarian(QLocale::Bulgarian, QLocale::Bulgaria);
+        QTest::newRow("bg_BG with its year mark") << bulgarian << "4.03.26 г." << march4;
+        QTest::newRow("bg_BG without it") << bulgarian << "4.03.2026" << march4;
+        const QLocale egyptian(QLocale::Arabic, QLocale::Egypt);
+        QTest::newRow("ar_EG in Arabic digits with direction marks")
+            << egyptian << QString::fromUtf8("\u0664\u200f/\u0663\u200f/\u0662\u0660\u0662\u0666") << march4;
+        QTest::newRow("ar_EG in ASCII digits") << egyptian << "4/3/2026" << march4;
+        QTest::newRow("ko_KR") << QLocale(QLocale::Korean, QLocale::SouthKorea) << "26. 3. 4." << march4;
+        QTest::newRow("ak_GH, two-digit year first") << QLocale(QLocale::Akan, QLocale::Ghana) << "26/03/04" << march4;
+        QTest::newRow("sr_RS") << QLocale(QLocale::Serbian, QLocale::CyrillicScript, QLocale::Serbia) << "4.3.26."
+                               << march4;
+        QTest::newRow("hu_HU, a word") << hungarian << "2026. március" << QDate();
+    }
+
+    void typedInTheLocalesOwnForm()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, text);
+        QFETCH(QDate, date);
+        DefaultLocale conventions(locale);
+        QCOMPARE(IsDate(text), date.isValid());
+        QCOMPARE(DateValue(text), date);
+    }
 };
 
 namespace {
@@ -132,9 +205,7 @@ void click(QWidget *dialog, const QString &name)
 
 void typeSeasonStart(QWidget *dialog, const QString &text)
 {
-    auto *box = control<QLineEdit>(dialog, "txtStartDateSeason");
-    box->clear();
-    QTest::keyClicks(box, text);
+    replaceText(control<QLineEdit>(dialog, "txtStartDateSeason"), text);
 }
 
 // Opens the list and takes the entry with the keyboard of the open list.
@@ -353,6 +424,13 @@ private slots:
                                             << true;
         QTest::newRow("en_US, day first") << QLocale(QLocale::English, QLocale::UnitedStates) << "31.12.2025"
                                           << false;
+        QTest::newRow("hu_HU, as the locale writes it") << QLocale(QLocale::Hungarian, QLocale::Hungary)
+                                                        << "2026. 03. 04." << true;
+        QTest::newRow("ar_EG, as the locale writes it")
+            << QLocale(QLocale::Arabic, QLocale::Egypt) << QLocale(QLocale::Arabic, QLocale::Egypt).toString(
+                   QDate(2026, 3, 4), QLocale::ShortFormat) << true;
+        QTest::newRow("ar_EG, the grid's form") << QLocale(QLocale::Arabic, QLocale::Egypt)
+                                                << QString::fromUtf8("04\u200f/03\u200f/2026") << true;
     }
 
     void seasonStartReadsInTheLocalesOrder()

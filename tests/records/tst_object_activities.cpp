@@ -71,6 +71,33 @@ class ObjectActivities : public QObject
 {
     Q_OBJECT
 private slots:
+    // Tab leaves the notes for Close, then Add; each is pressed with the keys.
+    void tabLeavesTheNotesForTheButtons()
+    {
+        ActivityWindow w;
+        w.p.click(0);
+        chooseEntry(w.objects(), "Trough A");
+        replaceText(w.notes(), "Cleaned");
+        QTest::mouseClick(w.notes()->viewport(), Qt::LeftButton);
+        QCOMPARE(w.focused(), QString("txtNotes"));
+        QTest::keyClick(w.window->focusWidget(), Qt::Key_Tab);
+        QCOMPARE(w.focused(), QString("cmdCancel"));
+        QTest::keyClick(w.window->focusWidget(), Qt::Key_Tab);
+        QCOMPARE(w.focused(), QString("cmdAdd"));
+        QCOMPARE(w.notes()->toPlainText(), QString("Cleaned"));
+        ModalBoxes boxes;
+        boxes.press(QMessageBox::Ok);
+        QTest::keyClick(w.window->focusWidget(), Qt::Key_Space);
+        QCOMPARE(boxes.texts(), QStringList{"Activity Added!"});
+        QCOMPARE(activities().value(0).value("Note").toString(), QString("Cleaned"));
+
+        QTest::mouseClick(w.notes()->viewport(), Qt::LeftButton);
+        QTest::keyClick(w.window->focusWidget(), Qt::Key_Tab);
+        QCOMPARE(w.focused(), QString("cmdCancel"));
+        QTest::keyClick(w.window->focusWidget(), Qt::Key_Space);
+        QVERIFY(!w.p.window("frmObject_Act"));
+    }
+
     void opensEmpty()
     {
         ActivityWindow w;

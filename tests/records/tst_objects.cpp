@@ -181,6 +181,41 @@ private slots:
         QCOMPARE(DB.first("SELECT * FROM tblObject").value(field).toString(), stored);
     }
 
+    // An object stored before, shown in the locale's own form: a change of
+    // its notes, the row then left, is stored with its date as it was.
+    void anObjectShownInTheLocalesFormIsChanged_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("hu_HU") << QLocale(QLocale::Hungarian, QLocale::Hungary) << "2026. 03. 04.";
+        QTest::newRow("ar_EG") << QLocale(QLocale::Arabic, QLocale::Egypt)
+                               << QString::fromUtf8("04\u200f/03\u200f/2026");
+        QTest::newRow("hr_HR") << QLocale(QLocale::Croatian, QLocale::Croatia) << "04. 03. 2026.";
+        QTest::newRow("bg_BG") << QLocale(QLocale::Bulgarian, QLocale::Bulgaria)
+                               << QString::fromUtf8("04.03.2026 \u0433.");
+        QTest::newRow("ko_KR") << QLocale(QLocale::Korean, QLocale::SouthKorea) << "2026. 03. 04.";
+    }
+
+    void anObjectShownInTheLocalesFormIsChanged()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, shown);
+        DefaultLocale conventions(locale);
+        ObjectsWindow o;
+        DB.insert("tblObject", {"PastureIndex", "ObjectType", "Name", "Location", "DateIn"},
+                  {o.north, "Water", "Trough", "North gate", "2026-03-04 00:00:00"});
+        o.click(0);
+        QCOMPARE(cellOf(o.grid(), 0, DateIn), shown);
+        ModalBoxes boxes;
+        boxes.press(QMessageBox::Ok);
+        typeCell(o.grid(), 0, Notes, "Cleaned");
+        QVERIFY(clickCell(o.grid(), 1, Type));
+        QCOMPARE(boxes.texts(), QStringList());
+        const Row stored = DB.first("SELECT Notes, DateIn FROM tblObject");
+        QCOMPARE(stored.value("Notes").toString(), QString("Cleaned"));
+        QCOMPARE(stored.value("DateIn").toString(), QString("2026-03-04 00:00:00"));
+    }
+
     void objectWithActivitiesIsKept()
     {
         ObjectsWindow o;

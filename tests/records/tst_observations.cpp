@@ -84,6 +84,32 @@ class Observations : public QObject
 {
     Q_OBJECT
 private slots:
+    // Tab leaves the notes for Close, then Add; each is pressed with the keys.
+    void tabLeavesTheNotesForTheButtons()
+    {
+        ObservationWindow w;
+        w.fill("Weeds", "", "Thistles");
+        auto *notes = w.control<QPlainTextEdit>("txtNotes");
+        QTest::mouseClick(notes->viewport(), Qt::LeftButton);
+        QCOMPARE(w.focused(), QString("txtNotes"));
+        QTest::keyClick(w.window->focusWidget(), Qt::Key_Tab);
+        QCOMPARE(w.focused(), QString("cmdCancel"));
+        QTest::keyClick(w.window->focusWidget(), Qt::Key_Tab);
+        QCOMPARE(w.focused(), QString("cmdAdd"));
+        QCOMPARE(notes->toPlainText(), QString("Thistles"));
+        ModalBoxes boxes;
+        boxes.press(QMessageBox::Ok);
+        QTest::keyClick(w.window->focusWidget(), Qt::Key_Space);
+        QCOMPARE(boxes.texts(), QStringList{"Observation Added!"});
+        QCOMPARE(observations().value(0).value("Note").toString(), QString("Thistles"));
+
+        QTest::mouseClick(notes->viewport(), Qt::LeftButton);
+        QTest::keyClick(w.window->focusWidget(), Qt::Key_Tab);
+        QCOMPARE(w.focused(), QString("cmdCancel"));
+        QTest::keyClick(w.window->focusWidget(), Qt::Key_Space);
+        QVERIFY(!w.p.window("frmObservations"));
+    }
+
     void opensEmpty()
     {
         ObservationWindow w(false);

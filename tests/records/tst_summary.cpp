@@ -13,11 +13,16 @@
 #include "platform/BoundControls.h"
 #include "platform/UnboundGrid.h"
 
+#include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLocale>
+#include <QMenu>
+#include <QPointer>
 #include <QTest>
+#include <QToolBar>
 
 #include <optional>
 
@@ -136,6 +141,24 @@ QStringList currentAnimals(QWidget *window)
     QStringList rows = gridRows(window->findChild<UnboundGrid *>("SSGrid"));
     rows.sort();
     return rows;
+}
+
+// Presses a menu item or a button of the main window as a screen reader does,
+// through the accessible interface of the menu or the button bar that holds
+// it: that reaches it also while a prompt is open. False when none has it.
+bool pressAccessibly(QWidget *holder, const QString &name)
+{
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(holder);
+    const QString text = frmMain::instance()->findChild<QAction *>(name)->text();
+    for (int i = 0; list && i < list->childCount(); ++i) {
+        QAccessibleInterface *item = list->child(i);
+        if (item && item->actionInterface()
+            && (item->text(QAccessible::Name) == QString(text).remove('&') || item->text(QAccessible::Name) == text)) {
+            item->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -386,6 +409,83 @@ private slots:
             QCOMPARE(figures(w).mid(2), (QStringList{"10.00", "30.00", shortDate(30)}));
             QCOMPARE(observations, 1);
         }
+    }
+
+    // While the season start is asked for, a screen reader chooses a menu
+    // item that would close the tool windows: the item does nothing under
+    // the prompt, and the answer completes the summary.
+    void aMenuItemChosenUnderThePromptLeavesTheSummary_data()
+    {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QString>("item");
+        QTest::newRow("Setup Animal Types") << "mnuOptions" << "mnuAnimalTypes";
+        QTest::newRow("Settings") << "mnuOptions" << "mnuSettings";
+        QTest::newRow("Setup Objects") << "mnuOptions" << "mnuObjects";
+        QTest::newRow("Help") << "mnuHelp" << "mnuFlashHelp";
+    }
+
+    void aMenuItemChosenUnderThePromptLeavesTheSummary()
+    {
+        QFETCH(QString, menu);
+        QFETCH(QString, item);
+        SummaryMap m;
+        m.add(m.west, {"Cow", 30, -20, QTime(8, 0)});
+        m.characteristics(m.west, 10, 40);
+        frmSummary *w = m.open();
+        const QString start = QDate::currentDate().addDays(-10).toString("M/d/yyyy");
+        ModalBoxes boxes;
+        bool pressed = false;
+        boxes.handle([&](QWidget *box) {
+            pressed = pressAccessibly(frmMain::instance()->findChild<QMenu *>(menu), item);
+            QApplication::processEvents();
+            auto *input = qobject_cast<QInputDialog *>(box);
+            QVERIFY(input && input->isVisible());
+            input->setTextValue(start);
+            input->accept();
+        });
+        m.click(0);
+        QVERIFY(pressed);
+        QCOMPARE(boxes.texts().size(), 1);
+        QCOMPARE(boxes.unexpected(), 0);
+        QCOMPARE(m.window(), w);
+        QVERIFY(w->isVisible());
+        QCOMPARE(CurrentAction, QString("Summary"));
+        QCOMPARE(figures(w), (QStringList{"30.00", "3.00", "10.00", "30.00", shortDate(30)}));
+        QCOMPARE(GetDBSetting("Setting", "StartDateSeason"), start);
+    }
+
+    // The summary's own button released through the screen reader under the
+    // prompt closes the window; the answer then touches no window that is
+    // gone, and the date typed is kept.
+    void theSummaryClosedUnderThePromptIsNotTouched()
+    {
+        SummaryMap m;
+        m.add(m.west, {"Cow", 30, -20, QTime(8, 0)});
+        QPointer<frmSummary> w = m.open();
+        const QString start = QDate::currentDate().addDays(-10).toString("M/d/yyyy");
+        ModalBoxes boxes;
+        bool pressed = false;
+        boxes.handle([&](QWidget *box) {
+            auto *bar = frmMain::instance()->findChild<QToolBar *>("Toolbar1");
+            QAction *button = nullptr;
+            for (QAction *action : bar->actions())
+                if (action->data().toString() == "Summary")
+                    button = action;
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(bar->widgetForAction(button));
+            pressed = accessible && accessible->actionInterface();
+            if (pressed)
+                accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            QTRY_VERIFY(!w);
+            auto *input = static_cast<QInputDialog *>(box);
+            input->setTextValue(start);
+            input->accept();
+        });
+        m.click(0);
+        QVERIFY(pressed);
+        QVERIFY(!w);
+        QCOMPARE(boxes.texts().size(), 1);
+        QCOMPARE(CurrentAction, QString("NONE"));
+        QCOMPARE(GetDBSetting("Setting", "StartDateSeason"), start);
     }
 
     void listsNewestFirst()

@@ -7,6 +7,8 @@
 #include "TestRegistry.h"
 
 #include "mainwindow/frmMain.h"
+#include "platform/Database.h"
+#include "reports/ExchangeDatabase.h"
 #include "reports/ReportEngine.h"
 #include "reports/ReportRun.h"
 #include "reports/frmReport.h"
@@ -331,6 +333,46 @@ private slots:
         SetCRPaths(nullptr, folder.path() + "/", "summary.rpt", folder.path() + "/");
         QCOMPARE(boxes.texts(), QStringList());
         QVERIFY(CRPathsSet);
+    }
+
+    // Day-first locales: both reports print their range, the moves, the
+    // observations and the projected out date day first, as the windows
+    // show dates.
+    void datesArePrintedInTheLocalesShortForm_data()
+    {
+        QTest::addColumn<QString>("menuItem");
+        QTest::addColumn<QLocale>("locale");
+        const QLocale british(QLocale::English, QLocale::UnitedKingdom);
+        const QLocale french(QLocale::French, QLocale::France);
+        QTest::newRow("summary, en_GB") << "mnuReportSummary" << british;
+        QTest::newRow("summary, fr_FR") << "mnuReportSummary" << french;
+        QTest::newRow("comparison, en_GB") << "mnuPastureComparison" << british;
+        QTest::newRow("comparison, fr_FR") << "mnuPastureComparison" << french;
+    }
+
+    void datesArePrintedInTheLocalesShortForm()
+    {
+        QFETCH(QString, menuItem);
+        QFETCH(QLocale, locale);
+        DefaultLocale conventions(locale);
+        MainWindowFixture f;
+        installReportFiles(f);
+        frmReportView *view = runOnePastureReport(f, menuItem, "North Range");
+        QVERIFY(view);
+        const QString text = pdfText(view, f.file("report.pdf"));
+        const QDate out = QDateTime::fromString(Database::open(f.file("report.mdb"), ExchangeDatabaseKind)
+                                                    .first("SELECT ProjectedOutDate FROM pastures")
+                                                    .value(0)
+                                                    .toString(),
+                                                "yyyy-MM-dd HH:mm:ss")
+                              .date();
+        QVERIFY(out.isValid());
+        QStringList expected = {"01/03/2026 - 31/03/2026", out.toString("dd/MM/yyyy")};
+        if (menuItem == "mnuReportSummary")
+            expected << "02/03/2026 9:00 AM" << "10/03/2026 7:00 AM";
+        for (const QString &date : expected)
+            QVERIFY2(text.contains(date), qPrintable(date + " not in:\n" + text));
+        QVERIFY2(!text.contains("3/2/2026") && !text.contains("3/31/2026"), qPrintable(text));
     }
 
     void theComparisonPrintsOneRowPerPasture()

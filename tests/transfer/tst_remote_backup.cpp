@@ -1241,6 +1241,70 @@ private slots:
         QCOMPARE(batches(DB), (QList<QPair<qint64, qint64>>{{farm.north, 10}, {farm.south, 5}}));
     }
 
+    // A new object typed in Setup Objects, its row not yet left: the window
+    // closes before the files move, storing the object while the database
+    // is open, and the farmer sees only the transfer's own message.
+    // One without its location is refused with the window's own message,
+    // and the transfer goes on without it.
+    void aRowBeingTypedIsStoredBeforeTheFilesMove_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QStringList>("said");
+        QTest::newRow("backup") << "mnuBackup" << "North gate" << QStringList{"Remote Backup Complete!"};
+        QTest::newRow("restore") << "mnuRestore" << "North gate" << QStringList{"Remote Restore Complete!"};
+        QTest::newRow("backup, no location") << "mnuBackup" << ""
+                                             << QStringList{"Please fill in a location.", "Remote Backup Complete!"};
+    }
+
+    void aRowBeingTypedIsStoredBeforeTheFilesMove()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, location);
+        QFETCH(QStringList, said);
+        FtpServer server;
+        MainWindowFixture f;
+        const TwoPastures farm(f);
+        pointAt(f, server);
+        QTemporaryDir work;
+        write(server.file("herds/backup/" + Archive), contents(archiveOf(work.path(), farmFiles(f))));
+        const QByteArray backedUp = recordsOf(f.databasePath());
+        frmMain *w = f.open();
+        run(w, "mnuObjects");
+        ToolWindow *objects = w->toolWindow("frmObjects");
+        QVERIFY(objects && objects->isVisible());
+        QTest::mouseClick(w->label(1), Qt::LeftButton);
+        auto *grid = objects->findChild<BoundGrid *>("SSGrid1");
+        const QStringList typed = {"Water", "Trough", location, "5/1/2026"};
+        for (int column = 0; column < typed.size(); ++column)
+            QVERIFY(typeInCell(grid, 0, column, typed[column]));
+        ModalBoxes boxes;
+        for (int box = 0; box < said.size(); ++box)
+            boxes.press(QMessageBox::Ok);
+        run(w, item);
+        QCOMPARE(boxes.texts(), said);
+        QVERIFY(!w->toolWindow("frmObjects"));
+        auto objectsIn = [](const Database &db) {
+            QStringList found;
+            for (const Row &row : db.query("SELECT PastureIndex, ObjectType, Name, Location, DateIn FROM tblObject")) {
+                QStringList values;
+                for (const QVariant &value : row.values())
+                    values << value.toString();
+                found << values.join('|');
+            }
+            return found;
+        };
+        QStringList expected;
+        if (!location.isEmpty())
+            expected << QString::number(farm.south) + "|Water|Trough|North gate|2026-05-01 00:00:00";
+        if (item == "mnuBackup") {
+            QCOMPARE(objectsIn(DB), expected);
+            QCOMPARE(objectsIn(readOnly(archivedDatabase(server, work))), expected);
+        } else {
+            QCOMPARE(recordsOf(f.databasePath()), backedUp);
+        }
+    }
+
     // A lock that outlasts the wait at the reopen after the zip: the farmer
     // is told once, and the program ends rather than go on without its
     // database.
