@@ -1,5 +1,6 @@
 #include "FileSteps.h"
 #include "FtpServer.h"
+#include "LoggingProxy.h"
 #include "MainWindowFixture.h"
 #include "ModalBoxes.h"
 #include "ReadFault.h"
@@ -905,6 +906,100 @@ private slots:
         QCOMPARE(boxes.texts().mid(boxes.texts().size() - 2),
                  (QStringList{"Remote Backup Complete!", "Remote Restore Complete!"}));
         closeMainWindow();
+    }
+
+    // Proxy variables of the session change nothing: both transfers go
+    // straight to the server over FTPS, and the proxy hears of neither.
+    void theSessionsProxiesSeeNoBackupOrRestore()
+    {
+        FtpServer server;
+        LoggingProxy proxy;
+        QVERIFY(proxy.running());
+        MainWindowFixture f;
+        f.addMap("North");
+        pointAt(f, server);
+        frmMain *w = f.open();
+        const QMap<QString, QByteArray> before = farmRecords(f);
+        ModalBoxes boxes;
+        boxes.press(QMessageBox::Ok).press(QMessageBox::Ok);
+        run(w, "mnuBackup");
+        QCOMPARE(serverFiles(server), QStringList{Archive});
+        DB.execute("DELETE FROM tblMap");
+        run(w, "mnuRestore");
+        QCOMPARE(boxes.texts(), (QStringList{"Remote Backup Complete!", "Remote Restore Complete!"}));
+        QCOMPARE(farmRecords(f), before);
+        QCOMPARE(proxy.connections(), QByteArrayList());
+    }
+
+    // Whatever the farmer types after "Password=" is the password: every
+    // character of it, and every later line of the file still counts.
+    void passwordsAreReadAsTyped_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::newRow("comma") << "a,b";
+        QTest::newRow("semicolon") << "a;b";
+        QTest::newRow("backslash") << "a\\b";
+        QTest::newRow("quote") << "a\"b";
+        QTest::newRow("hash") << "a#b";
+        QTest::newRow("equals") << "a=b";
+        QTest::newRow("blanks around") << " a b ";
+        QTest::newRow("all at once") << " \"x, y; \\z# =\" ";
+    }
+
+    void passwordsAreReadAsTyped()
+    {
+        QFETCH(QString, password);
+        FtpServer::Options options;
+        options.password = password;
+        FtpServer server(options);
+        QVERIFY(server.running());
+        TestFolder f(false);
+        clearSettings();
+        resetStartValues();
+        // The account's lines come before the backup server's, which must still be read.
+        f.setConfig("Transfer/Password", password);
+        f.setConfig("Transfer/User", FtpServer::User);
+        f.setConfig("Transfer/CAFile", server.caFile());
+        f.setConfig("Backup/URL", server.host());
+        ModalBoxes boxes;
+        acceptAgreement(boxes);
+        QVERIFY(Main(loadMainWindow));
+        auto *w = qobject_cast<frmMain *>(frmMain::instance());
+        QVERIFY(w);
+        boxes.press(QMessageBox::Ok);
+        run(w, "mnuBackup");
+        QCOMPARE(boxes.last(), QString("Remote Backup Complete!"));
+        QCOMPARE(serverFiles(server), QStringList{Archive});
+        closeMainWindow();
+    }
+
+    // The test server speaks TLS 1.3, as vsftpd does by default; libcurl
+    // 7.88 can lose the end of an upload under it. Every backup lands whole.
+    void twentyBackupsInARowLandOnAServerOfferingTls13()
+    {
+        FtpServer server;
+        QProcess client;
+        client.start("openssl", {"s_client", "-starttls", "ftp", "-brief", "-tls1_3", "-CAfile", server.caFile(),
+                                 "-connect", server.host()});
+        client.closeWriteChannel();
+        QVERIFY(client.waitForFinished(30000));
+        QVERIFY2(client.readAllStandardError().contains("Protocol version: TLSv1.3"), "the server offers TLS 1.3");
+        MainWindowFixture f;
+        paintNoise(f, f.addMap("North"));
+        pointAt(f, server);
+        frmMain *w = f.open();
+        ModalBoxes boxes;
+        for (int i = 0; i < 20; ++i) {
+            boxes.press(QMessageBox::Ok);
+            run(w, "mnuBackup");
+            QCOMPARE(boxes.last(), QString("Remote Backup Complete!"));
+            // A cut archive is no consistent ZIP archive.
+            QStringList entries;
+            QCOMPARE(ZipArchive::safeEntryNames(server.file("herds/backup/" + Archive), entries),
+                     int(ZipArchive::Success));
+            QCOMPARE(entries.size(), 2);
+        }
+        QCOMPARE(boxes.texts(), QStringList(20, "Remote Backup Complete!"));
     }
 
     // A slow upload: the window keeps painting and answering, and nothing
