@@ -229,11 +229,8 @@ int main(int argc, char *argv[])
     // The program's client verifies the server against the test certificate.
     qputenv("VERDANTA_PROGRAM_FOLDER", folder.path().toUtf8());
     QFile ini(path("verdanta.ini"));
-    ini.open(QIODevice::ReadOnly);
-    const QByteArray configured = ini.readAll().replace("\nCAFile=\n", "\nCAFile=" + QFile::encodeName(server.caFile()) + "\n");
-    ini.close();
-    ini.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    ini.write(configured);
+    ini.open(QIODevice::WriteOnly);
+    ini.write("[Transfer]\nCAFile=" + QFile::encodeName(server.caFile()) + "\n");
     ini.close();
 
     benchmark::Initialize(&argc, argv);
