@@ -131,6 +131,30 @@ private slots:
         closeMainWindow();
     }
 
+    // Another account's link at the place where the backup arrives is
+    // neither followed nor written through, and the restore goes on.
+    void aLinkWhereTheBackupArrivesIsNotFollowed()
+    {
+        FtpServer server;
+        MainWindowFixture f;
+        f.addMap("North");
+        f.setConfig("Transfer/CAFile", server.caFile());
+        SaveScrambledSetting("BackupURL", server.host());
+        SaveScrambledSetting("UpdateID", FtpServer::User);
+        SaveScrambledSetting("UpdatePW", FtpServer::Password);
+        SaveScrambledSetting("InstallationID", "farm0001");
+        frmMain *w = f.open();
+        ModalBoxes boxes;
+        boxes.press(QMessageBox::Ok).press(QMessageBox::Ok);
+        run(w, "mnuBackup");
+        write(f.file("victim"), "another account's target");
+        QVERIFY(QFile::link(f.file("victim"), f.file("." + Archive + ".part")));
+        run(w, "mnuRestore");
+        QCOMPARE(boxes.texts(), (QStringList{"Remote Backup Complete!", "Remote Restore Complete!"}));
+        QCOMPARE(contents(f.file("victim")), QByteArray("another account's target"));
+        QVERIFY(!QFileInfo::exists(f.file("." + Archive + ".part")));
+    }
+
     // The restored database and pictures keep the mode, and the owner, of
     // the files they replace; a picture that was not there is private.
     void aRestoreKeepsWhoMayReadTheFilesItReplaces_data()
