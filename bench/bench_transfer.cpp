@@ -19,7 +19,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QSettings>
 #include <QTemporaryDir>
 
 namespace {
@@ -92,7 +91,9 @@ void VerifyUpdate(benchmark::State &state)
     double peak = 0;
     for (auto _ : state) {
         const MemoryPeak memory;
-        benchmark::DoNotOptimize(isSignedBy(path("update.exe"), "update.exe", path("update.exe.sig"), TestVectorKey));
+        QFile update(path("update.exe"));
+        update.open(QIODevice::ReadOnly);
+        benchmark::DoNotOptimize(isSignedBy(update.handle(), "update.exe", path("update.exe.sig"), TestVectorKey));
         peak = std::max(peak, memory.megabytesAbove());
     }
     state.counters["MB"] = peak;
@@ -227,7 +228,10 @@ int main(int argc, char *argv[])
         QFile(listed + QString("/%1-").arg(i, 6, 10, QChar('0')) + QString(193, 'n')).open(QIODevice::WriteOnly);
     // The program's client verifies the server against the test certificate.
     qputenv("VERDANTA_PROGRAM_FOLDER", folder.path().toUtf8());
-    QSettings(path("verdanta.ini"), QSettings::IniFormat).setValue("Transfer/CAFile", server.caFile());
+    QFile ini(path("verdanta.ini"));
+    ini.open(QIODevice::WriteOnly);
+    ini.write("[Transfer]\nCAFile=" + QFile::encodeName(server.caFile()) + "\n");
+    ini.close();
 
     benchmark::Initialize(&argc, argv);
     // Transfers compare throughput: a ratio of time at 1.1 or less is 0.9 times curl's speed or more.

@@ -77,7 +77,7 @@ bool DownloadHelpFiles(QWidget *parent)
     Host.progress->removeStrip();
     setScreenPointer(Qt::WaitCursor);
     pending();
-    QDir().mkpath(programPath("help"));
+    QDir(programFolder()).mkdir("help", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QDir::setCurrent(programPath("help"));
     // An unzip that failed has said so; the help is not installed, so that
     // the next F1 offers the download again.

@@ -3,6 +3,7 @@
 #include "platform/EngineError.h"
 #include "platform/InstallConfig.h"
 #include "platform/LateLibrary.h"
+#include "platform/PrivateFiles.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -36,6 +37,7 @@ struct Curl
     decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
     decltype(&::curl_slist_append) slist_append = nullptr;
     decltype(&::curl_slist_free_all) slist_free_all = nullptr;
+    decltype(&::curl_version_info) version_info = nullptr;
 
     Curl()
     {
@@ -45,7 +47,8 @@ struct Curl
               && library.resolve(easy_perform, "curl_easy_perform") && library.resolve(easy_getinfo, "curl_easy_getinfo")
               && library.resolve(easy_strerror, "curl_easy_strerror") && library.resolve(easy_cleanup, "curl_easy_cleanup")
               && library.resolve(slist_append, "curl_slist_append")
-              && library.resolve(slist_free_all, "curl_slist_free_all")))
+              && library.resolve(slist_free_all, "curl_slist_free_all")
+              && library.resolve(version_info, "curl_version_info")))
             throw EngineError(CURLE_FAILED_INIT, "Login failed: the FTP client could not start (" + library.errorString() + ")");
         global_init(CURL_GLOBAL_DEFAULT);
     }
@@ -60,6 +63,19 @@ const Curl &curl()
 }
 
 std::atomic<bool> StopAll = false;
+
+// libcurl before 8.9.0 can lose the last TLS record of an upload under TLS
+// 1.3 (the data connection is closed before the record has left), and
+// servers such as vsftpd then keep a cut file or answer 426. With those
+// versions every connection keeps to TLS 1.2, which loses nothing.
+constexpr unsigned int UploadsWholeUnderTls13 = 0x080900;
+
+long tlsVersions()
+{
+    if (curl().version_info(CURLVERSION_NOW)->version_num < UploadsWholeUnderTls13)
+        return long(CURL_SSLVERSION_TLSv1_2) | long(CURL_SSLVERSION_MAX_TLSv1_2);
+    return CURL_SSLVERSION_TLSv1_2;
+}
 
 // Far beyond the longest name a file system allows: such a line is no entry,
 // and is dropped as it arrives rather than held.
@@ -166,10 +182,10 @@ bool renameOver(const QString &from, const QString &to)
 
 // QFile::remove() keeps a file whose last write failed (a full disk), so the
 // file is closed first and removed by its name.
-void discard(QFile &file)
+void discard(QFile &file, const QString &path)
 {
     file.close();
-    QFile::remove(file.fileName());
+    QFile::remove(path);
 }
 
 }
@@ -272,6 +288,12 @@ void FtpClient::Login(const QString &host, const QString &user, const QString &p
     curl().easy_setopt(c, CURLOPT_PASSWORD, password.toUtf8().constData());
     curl().easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp");
     curl().easy_setopt(c, CURLOPT_USE_SSL, long(plainFtpAllowed(host) ? CURLUSESSL_NONE : CURLUSESSL_ALL));
+    curl().easy_setopt(c, CURLOPT_SSLVERSION, tlsVersions());
+    // Straight to the server, whatever proxy the environment names
+    // (ftp_proxy, all_proxy, ...): through an HTTP proxy libcurl would speak
+    // plain HTTP, the account and the file in clear, and never FTPS.
+    curl().easy_setopt(c, CURLOPT_PROXY, "");
+    curl().easy_setopt(c, CURLOPT_NOPROXY, "*");
     const QString caFile = InstallConfig::value("Transfer/CAFile");
     if (!caFile.isEmpty())
         curl().easy_setopt(c, CURLOPT_CAINFO, QFile::encodeName(caFile).constData());
@@ -443,8 +465,10 @@ void FtpClient::Retrieve(const QString &remoteName, const QString &localPath, qi
     checkName(remoteName);
     const QFileInfo target(localPath);
     const QString partPath = target.absolutePath() + "/." + target.fileName() + ".part";
-    QFile file(partPath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Made anew and private: a link that another account put at that name is
+    // neither followed nor written through.
+    QFile file;
+    if (!createPrivately(file, partPath))
         throw EngineError(LocalFile, "Path/File access error: " + target.fileName());
     prepare();
     curl().easy_setopt(m_curl, CURLOPT_URL, urlOf(remoteName).constData());
@@ -455,14 +479,14 @@ void FtpClient::Retrieve(const QString &remoteName, const QString &localPath, qi
     try {
         perform("Retrieve");
     } catch (...) {
-        discard(file);
+        discard(file, partPath);
         if (fetched.tooLarge)
             throw EngineError(CURLE_FILESIZE_EXCEEDED, QString("Retrieve failed: %1 is larger than %2 bytes")
                                                            .arg(remoteName).arg(maxBytes));
         throw;
     }
     if (!file.flush() || (file.close(), !renameOver(partPath, localPath))) {
-        discard(file);
+        discard(file, partPath);
         throw EngineError(LocalFile, "Path/File access error: " + target.fileName());
     }
 }

@@ -10,6 +10,7 @@ namespace InstallConfig {
 // Where the file lies; a broken installation may lack it.
 QString path();
 
+// The value of "Section/Key" as typed in the file ("" when it has none).
 QString value(const QString &key);
 
 inline QString transferHost() { return value("Transfer/Host"); }

@@ -1,6 +1,7 @@
 #include "platform/StagedFiles.h"
 
 #include "platform/EngineError.h"
+#include "platform/PrivateFiles.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -121,6 +122,9 @@ void StagedFiles::place()
             && (!folderFor(oldPath(entry.relative))
                 || ::link(nativePath(target).constData(), nativePath(oldPath(entry.relative)).constData()) != 0))
             throw accessError(entry.relative);
+        // The farmer's choice of who may read a file outlives its restore.
+        if (entry.replaces)
+            takeModeOf(target, newPath(entry.relative));
         if (!syncToDisk(newPath(entry.relative)))
             throw accessError(entry.relative);
     }

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -99,13 +100,13 @@ bool readSignature(const QString &path, QByteArray &signature)
 class SignedMessage
 {
 public:
-    SignedMessage(const QByteArray &prefix, const QString &path)
+    SignedMessage(const QByteArray &prefix, int fd)
     {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
+        struct stat file = {};
+        if (::fstat(fd, &file) != 0 || !S_ISREG(file.st_mode))
             return;
         const size_t page = size_t(::sysconf(_SC_PAGESIZE));
-        const size_t fileBytes = size_t(file.size());
+        const size_t fileBytes = size_t(file.st_size);
         m_head = (size_t(prefix.size()) + page - 1) / page * page;
         m_length = m_head + fileBytes;
         void *region = ::mmap(nullptr, m_length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -113,7 +114,7 @@ public:
             return;
         m_region = static_cast<unsigned char *>(region);
         if (fileBytes > 0
-            && ::mmap(m_region + m_head, fileBytes, PROT_READ, MAP_PRIVATE | MAP_FIXED, file.handle(), 0) == MAP_FAILED)
+            && ::mmap(m_region + m_head, fileBytes, PROT_READ, MAP_PRIVATE | MAP_FIXED, fd, 0) == MAP_FAILED)
             return;
         std::memcpy(m_region + m_head - size_t(prefix.size()), prefix.constData(), size_t(prefix.size()));
         m_data = m_region + m_head - size_t(prefix.size());
@@ -141,8 +142,7 @@ private:
 
 }
 
-bool isSignedBy(const QString &filePath, const QString &signedName, const QString &signaturePath,
-                const QString &publicKeyBase64)
+bool isSignedBy(int fd, const QString &signedName, const QString &signaturePath, const QString &publicKeyBase64)
 {
     const auto decoded = QByteArray::fromBase64Encoding(publicKeyBase64.trimmed().toLatin1(),
                                                         QByteArray::AbortOnBase64DecodingErrors);
@@ -151,7 +151,7 @@ bool isSignedBy(const QString &filePath, const QString &signedName, const QStrin
     QByteArray signature;
     if (!readSignature(signaturePath, signature))
         return false;
-    const SignedMessage message(signedName.toUtf8() + '\0', filePath);
+    const SignedMessage message(signedName.toUtf8() + '\0', fd);
     if (!message.data())
         return false;
     const LibCrypto &c = libcrypto();

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-// Whether a file is exactly what the maker signed under that name: an Ed25519
+// Whether an open file is exactly what the maker signed under that name: an Ed25519
 // signature over the name in UTF-8, one zero byte and the whole file, checked
 // against the maker's public key (base64 of its raw 32 bytes). The name is
 // signed because updates are chosen by their names. Anything unreadable or
@@ -12,5 +12,6 @@
 // before it is read.
 constexpr qint64 UpdateSignatureBytes = 64;
 
-bool isSignedBy(const QString &filePath, const QString &signedName, const QString &signaturePath,
-                const QString &publicKeyBase64);
+// The file is read through the descriptor, so that what is checked is the
+// file held open, whatever its name comes to stand for meanwhile.
+bool isSignedBy(int fd, const QString &signedName, const QString &signaturePath, const QString &publicKeyBase64);

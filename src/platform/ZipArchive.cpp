@@ -1,6 +1,7 @@
 #include "platform/ZipArchive.h"
 #include "platform/EngineError.h"
 #include "platform/LateLibrary.h"
+#include "platform/PrivateFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -125,9 +126,9 @@ int copyEntry(zip_t *za, zip_uint64_t index, const QString &targetPath)
     zip_file_t *entry = libzip().fopen_index(za, index, 0);
     if (!entry)
         return ZipArchive::CannotRead;
-    QFile out(targetPath);
+    QFile out;
     int result = ZipArchive::Success;
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (!createPrivately(out, targetPath)) {
         result = ZipArchive::CannotWrite;
     } else {
         QByteArray buffer(1 << 16, Qt::Uninitialized);

@@ -1,6 +1,7 @@
 // Build step: makes a delivered database file from its SQL script, only where
 // the file is missing, so a rebuild never touches the farmer's records.
 #include "platform/Database.h"
+#include "platform/PrivateFiles.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -10,6 +11,8 @@
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    // The farmer's records are his alone, as every file the program makes.
+    keepNewFilesPrivate();
     if (argc != 3) {
         std::fprintf(stderr, "usage: verdanta-makedb DATABASE SCRIPT\n");
         return 2;

@@ -8,6 +8,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/InstallConfig.h"
+#include "platform/PrivateFiles.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Registry.h"
 #include "platform/StagedFiles.h"
@@ -116,6 +117,7 @@ void closeDatabases()
 
 bool Main(const MainWindowLoader &loadMainWindow)
 {
+    keepNewFilesPrivate();
     try {
         // A second copy ends at once and silently. The lock guards the
         // database, so a lock that cannot be had fails its open step.

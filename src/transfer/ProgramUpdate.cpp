@@ -1,5 +1,6 @@
 #include "transfer/ProgramUpdate.h"
 
+#include "platform/CheckedProgram.h"
 #include "platform/Dialogs.h"
 #include "platform/EngineError.h"
 #include "platform/InstallConfig.h"
@@ -14,7 +15,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 
 namespace {
 
@@ -137,7 +137,10 @@ ProgramUpdate::Result ProgramUpdate::FTP_UpdateProgram()
         }
         ftp.Logout();
 
-        const bool verified = isSignedBy(localFile, chosen, signatureFile, InstallConfig::updateSigningKey());
+        // Checked and started through one descriptor: no file put in its
+        // place meanwhile is ever started.
+        const CheckedProgram update(localFile);
+        const bool verified = update.isSignedBy(chosen, signatureFile, InstallConfig::updateSigningKey());
         QFile::remove(signatureFile);
         if (!verified) {
             QFile::remove(localFile);
@@ -150,8 +153,7 @@ ProgramUpdate::Result ProgramUpdate::FTP_UpdateProgram()
         }
 
         // Only a verified file is ever made executable, and for the owner alone.
-        if (!QFile::setPermissions(localFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)
-            || !QProcess::startDetached(localFile, {}, workFolder))
+        if (!update.startDetached(workFolder))
             throw EngineError(FileNotFound, "File not found");
         pending();
         return Result::EndProgram;

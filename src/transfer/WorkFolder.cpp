@@ -4,7 +4,10 @@
 #include "platform/EngineError.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 namespace {
 constexpr int PathNotFound = 76;
@@ -20,7 +23,8 @@ QString EnterWorkFolder()
         return folder;
     if (QFileInfo::exists(folder))
         throw EngineError(PathFileAccess, "Path/File access error");
-    if (!QDir().mkdir(folder) || !QDir::setCurrent(folder))
+    // The update is fetched, checked and started here: the folder is the farmer's alone.
+    if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 || !QDir::setCurrent(folder))
         throw EngineError(PathNotFound, "Path not found");
     return folder;
 }

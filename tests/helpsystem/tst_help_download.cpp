@@ -1,5 +1,6 @@
 #include "FtpServer.h"
 #include "HelpFixture.h"
+#include "LoggingProxy.h"
 #include "ModalBoxes.h"
 #include "TestRegistry.h"
 
@@ -16,6 +17,8 @@
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -152,6 +155,80 @@ private slots:
         QVERIFY(!QFile::exists(f.file("help/getmap.swf")));
         QVERIFY(!QFile::exists(f.file("getmap.swf")));
         checkLeftUninstalled(w);
+    }
+
+    // Proxy variables of the session change nothing: the help archive comes
+    // straight from the server over FTPS, and the movie plays.
+    void theSessionsProxiesSeeNoHelpDownload()
+    {
+        FtpServer server;
+        LoggingProxy proxy;
+        QVERIFY(proxy.running());
+        publishHelp(server);
+        HelpFixture f;
+        pointAt(f, server.host(), server);
+        frmMain *w = f.open();
+        QCOMPARE(downloadOnF1(w), QStringList{"(a movie window)"});
+        QVERIFY(HelpInstalled);
+        QCOMPARE(proxy.connections(), QByteArrayList());
+    }
+
+    // The help folder and the work folder are made the farmer's alone, and
+    // so is every file fetched or unpacked, whatever the umask.
+    void theHelpIsTheFarmersAlone_data()
+    {
+        QTest::addColumn<int>("mask");
+        QTest::newRow("umask 000") << 0;
+        QTest::newRow("umask 022") << 022;
+    }
+
+    void theHelpIsTheFarmersAlone()
+    {
+        QFETCH(int, mask);
+        const mode_t before = ::umask(mode_t(mask));
+        FtpServer server;
+        publishHelp(server);
+        HelpFixture f;
+        pointAt(f, server.host(), server);
+        frmMain *w = f.open();
+        QFile::Permissions archive;
+        connect(w->findChild<QProgressBar *>("ProgressBar1"), &QProgressBar::valueChanged, this, [&] {
+            if (QFile::exists(f.file("windows/temp/.selworth_help.zip.part")))
+                archive = QFile::permissions(f.file("windows/temp/.selworth_help.zip.part"));
+        });
+        QCOMPARE(downloadOnF1(w), QStringList{"(a movie window)"});
+        ::umask(before);
+        const auto owner = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+        const auto folder = owner | QFile::ExeOwner | QFile::ExeUser;
+        QCOMPARE(archive, owner);
+        QCOMPARE(QFile::permissions(f.file("help")), folder);
+        QCOMPARE(QFile::permissions(f.file("help/getmap.swf")), owner);
+        QCOMPARE(QFile::permissions(f.file("windows/temp")), folder);
+    }
+
+    // Another account's link at the place of a download, or of a file being
+    // unpacked, is neither followed nor written through.
+    void aLinkAtADownloadsPlaceIsNotFollowed_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::newRow("the archive arriving") << "windows/temp/.selworth_help.zip.part";
+        QTest::newRow("the movie unpacked") << "help/.getmap.swf.part";
+    }
+
+    void aLinkAtADownloadsPlaceIsNotFollowed()
+    {
+        QFETCH(QString, link);
+        FtpServer server;
+        publishHelp(server);
+        HelpFixture f;
+        pointAt(f, server.host(), server);
+        write(f.file("victim"), "another account's target");
+        QDir().mkpath(QFileInfo(f.file(link)).path());
+        QVERIFY(QFile::link(f.file("victim"), f.file(link)));
+        frmMain *w = f.open();
+        QCOMPARE(downloadOnF1(w), QStringList{"(a movie window)"});
+        QCOMPARE(contents(f.file("victim")), QByteArray("another account's target"));
+        QCOMPARE(contents(f.file("help/getmap.swf")), solidMovie(Qt::blue));
     }
 };
 

@@ -42,8 +42,37 @@ QString TestFolder::file(const QString &relative) const
 
 void TestFolder::setConfig(const QString &key, const QString &value)
 {
-    QSettings ini(file("verdanta.ini"), QSettings::IniFormat);
-    ini.setValue(key, value);
+    setConfigLine(file("verdanta.ini"), key, value);
+}
+
+void setConfigLine(const QString &path, const QString &key, const QString &value)
+{
+    const QString section = "[" + key.section('/', 0, 0) + "]";
+    const QString name = key.section('/', 1);
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    QStringList lines = QString::fromUtf8(file.readAll()).split('\n');
+    file.close();
+    const QString line = name + "=" + value;
+    qsizetype at = lines.indexOf(section);
+    if (at < 0) {
+        lines.insert(lines.size() - (lines.last().isEmpty() ? 1 : 0), section);
+        at = lines.indexOf(section);
+    }
+    qsizetype end = at + 1;
+    while (end < lines.size() && !lines[end].startsWith('['))
+        ++end;
+    for (qsizetype i = at + 1; i < end; ++i) {
+        if (lines[i].section('=', 0, 0).trimmed() == name && !lines[i].startsWith(';')) {
+            lines[i] = line;
+            end = -1;
+            break;
+        }
+    }
+    if (end >= 0)
+        lines.insert(at + 1, line);
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    file.write(lines.join('\n').toUtf8());
 }
 
 QString TestFolder::makePicture(const QString &relative, int widthPx, int heightPx, const char *format) const

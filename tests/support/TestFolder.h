@@ -18,7 +18,7 @@ public:
     QString file(const QString &relative) const;
     QString databasePath() const { return file("selworth.kx2"); }
 
-    // Writes a value of the installation configuration.
+    // Writes a value of the installation configuration, as typed after its "=".
     void setConfig(const QString &key, const QString &value);
     // Makes a picture file of the given size in pixels; gives its path.
     QString makePicture(const QString &relative, int widthPx, int heightPx, const char *format = "JPG") const;
@@ -26,6 +26,10 @@ public:
 private:
     QTemporaryDir m_dir;
 };
+
+// Writes "Section/Key" of an installation configuration file as the line
+// "Key=value" in its section, in place of the key's line when there is one.
+void setConfigLine(const QString &path, const QString &key, const QString &value);
 
 // A file's bytes; empty when it cannot be read.
 QByteArray contents(const QString &path);

@@ -10,7 +10,7 @@ FtpServer::FtpServer(Options options)
 {
     QDir(m_dir.path()).mkpath(options.backupFolder ? "home/herds/backup" : "home");
     QStringList arguments{VERDANTA_FTP_SERVER_SCRIPT, "--root", m_dir.filePath("home"),
-                          "--user", User, "--password", Password};
+                          "--user", User, "--password", options.password};
     if (options.tls) {
         QProcess openssl;
         openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj",
@@ -33,6 +33,8 @@ FtpServer::FtpServer(Options options)
         arguments << "--rate" << QString::number(options.bytesPerSecond);
     if (options.trickleBytes > 0)
         arguments << "--trickle" << QString("%1,%2").arg(options.trickleBytes).arg(options.trickleSeconds);
+    if (options.reversedListing)
+        arguments << "--reversed";
     arguments << "--log" << m_dir.filePath("sent.log");
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
     // Not the current folder, which a help download makes its help folder.

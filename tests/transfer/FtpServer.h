@@ -22,6 +22,10 @@ public:
         // Data comes that many bytes at a time with that many seconds between; 0 bytes never.
         int trickleBytes = 0;
         int trickleSeconds = 0;
+        // The account's password.
+        QString password = Password;
+        // Name listings come last name first, not sorted as pyftpdlib sorts them.
+        bool reversedListing = false;
     };
 
     static constexpr const char *User = "farmer";

@@ -8,6 +8,7 @@ Prints the port on its first line once it listens. Options:
   --rate N         data moves at about N bytes a second
   --trickle N,S    the server sends N bytes of data, then nothing for S seconds, and so on
   --log FILE       each file sent is noted there: "sent NAME" whole, "cut NAME" ended early
+  --reversed       name listings come in reverse order (last name first)
 """
 import argparse
 import os
@@ -109,6 +110,18 @@ def noting_sent_files(handler, log, root):
     return Noting
 
 
+def reversing_listings(handler):
+    # pyftpdlib sorts a name listing; other servers list in any order.
+    class Reversing(handler):
+        def push_dtp_data(self, data, isproducer=False, file=None, cmd=None):
+            if cmd == "NLST":
+                names = data.split(b"\r\n")[:-1]
+                data = b"".join(name + b"\r\n" for name in reversed(names))
+            super().push_dtp_data(data, isproducer, file, cmd)
+
+    return Reversing
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--root", required=True)
@@ -119,6 +132,7 @@ def main():
     parser.add_argument("--rate", type=int)
     parser.add_argument("--trickle")
     parser.add_argument("--log")
+    parser.add_argument("--reversed", action="store_true")
     args = parser.parse_args()
 
     authorizer = DummyAuthorizer()
@@ -139,6 +153,8 @@ def main():
         handler.dtp_handler.trickle = (int(size), float(seconds))
     if args.log:
         handler = noting_sent_files(handler, args.log, args.root)
+    if args.reversed:
+        handler = reversing_listings(handler)
     handler.authorizer = authorizer
     handler.auth_failed_timeout = 0.05
     handler.use_sendfile = False

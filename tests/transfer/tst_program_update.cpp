@@ -1,4 +1,5 @@
 #include "FtpServer.h"
+#include "LoggingProxy.h"
 #include "MainWindowFixture.h"
 #include "ModalBoxes.h"
 #include "TestRegistry.h"
@@ -19,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -64,6 +67,22 @@ private:
     QTemporaryDir m_dir;
 };
 
+QByteArray signBitSet(QByteArray encoding)
+{
+    encoding[31] = char(encoding[31] | 0x80);
+    return encoding;
+}
+
+// The canonical encodings of the points of small order (sign bit clear), by name.
+QList<QByteArray> smallOrderPoints()
+{
+    const QByteArray zeros(31, '\0');
+    return {'\0' + zeros, "\x01" + zeros,
+            QByteArray::fromHex("26e8958fc2b227b045c3f489f2ef98f0d5dfac05d3c63339b13802886d53fc05"),
+            QByteArray::fromHex("c7176a703d4dd84fba3c0b760d10670f2a2053fa2c39ccc64ec7fd7792ac037a"),
+            QByteArray::fromHex("ec") + QByteArray(30, '\xff') + '\x7f'};
+}
+
 // A signature that nobody made, for a file under a public key of small order:
 // a small-order R and S = 0, the file padded until libcrypto itself accepts
 // the pair. Returns whether such a forgery was found.
@@ -74,9 +93,9 @@ bool forgeUnder(const QByteArray &publicKey, const QString &file)
     const QString pem = dir.filePath("key.pem");
     write(der, QByteArray::fromHex("302a300506032b6570032100") + publicKey);
     openssl({"pkey", "-pubin", "-inform", "DER", "-in", der, "-out", pem});
-    const QByteArray zeros(31, '\0');
-    const QList<QByteArray> smallOrderR = {"\x01" + zeros, '\0' + zeros, zeros + '\x80',
-                                           QByteArray::fromHex("ec") + QByteArray(30, '\xff') + '\x7f'};
+    QList<QByteArray> smallOrderR;
+    for (const QByteArray &point : smallOrderPoints())
+        smallOrderR << point << signBitSet(point);
     const QString message = dir.filePath("message");
     for (int padding = 0; padding < 64; ++padding) {
         write(message, QFileInfo(file).fileName().toUtf8() + '\0' + contents(file));
@@ -312,8 +331,20 @@ private slots:
     void aKeyOfSmallOrderVerifiesNothing_data()
     {
         QTest::addColumn<QByteArray>("publicKey");
-        QTest::newRow("32 zero bytes") << QByteArray(32, '\0');
-        QTest::newRow("the neutral point") << "\x01" + QByteArray(31, '\0');
+        const QList<QByteArray> points = smallOrderPoints();
+        const QByteArray ff(30, '\xff');
+        const QList<std::pair<const char *, QByteArray>> keys{
+            {"y = 0 (32 zero bytes), order 4", points[0]},
+            {"y = 1, the neutral point", points[1]},
+            {"order 8, first y", points[2]},
+            {"order 8, second y", points[3]},
+            {"y = p - 1, order 2", points[4]},
+            {"y = p, not canonical", QByteArray::fromHex("ed") + ff + '\x7f'},
+            {"y = p + 1, not canonical", QByteArray::fromHex("ee") + ff + '\x7f'}};
+        for (const auto &[name, key] : keys) {
+            QTest::newRow(name) << key;
+            QTest::newRow((QByteArray(name) + ", sign bit set").constData()) << signBitSet(key);
+        }
     }
 
     void aKeyOfSmallOrderVerifiesNothing()
@@ -329,6 +360,86 @@ private slots:
         QCOMPARE(boxes.last(), VerificationFailed);
         s.verifyStripGone();
         s.verifyNothingStarted();
+    }
+
+    // A server may list the signature before its update: the signature is
+    // never taken for an update, and the update it signs is started.
+    void aSignatureListedBeforeItsUpdateTakesNoPart()
+    {
+        FtpServer::Options options;
+        options.reversedListing = true;
+        Setup s(options);
+        s.offer("selworth_10300.exe");
+        ModalBoxes boxes;
+        QCOMPARE(s.run(boxes), ProgramUpdate::Result::EndProgram);
+        QCOMPARE(boxes.texts().size(), 1);
+        QTRY_COMPARE(contents(s.marker()), ("selworth_10300.exe " + s.workFolder() + "\n").toUtf8());
+    }
+
+    // Proxy variables of the session change nothing: the update comes
+    // straight from the server over FTPS.
+    void theSessionsProxiesSeeNoUpdate()
+    {
+        Setup s;
+        LoggingProxy proxy;
+        QVERIFY(proxy.running());
+        s.offer("selworth_10300.exe");
+        ModalBoxes boxes;
+        QCOMPARE(s.run(boxes), ProgramUpdate::Result::EndProgram);
+        QTRY_COMPARE(contents(s.marker()), ("selworth_10300.exe " + s.workFolder() + "\n").toUtf8());
+        QCOMPARE(proxy.connections(), QByteArrayList());
+    }
+
+    // The work folder where the update is fetched, checked and started, and
+    // the update, are the farmer's alone whatever the umask.
+    void theWorkFolderAndTheUpdateAreTheFarmersAlone_data()
+    {
+        QTest::addColumn<int>("mask");
+        QTest::newRow("umask 000") << 0;
+        QTest::newRow("umask 022") << 022;
+    }
+
+    void theWorkFolderAndTheUpdateAreTheFarmersAlone()
+    {
+        QFETCH(int, mask);
+        const mode_t before = ::umask(mode_t(mask));
+        Setup s;
+        s.offer("selworth_10300.exe");
+        ModalBoxes boxes;
+        const ProgramUpdate::Result result = s.run(boxes);
+        ::umask(before);
+        QCOMPARE(result, ProgramUpdate::Result::EndProgram);
+        QTRY_VERIFY(QFile::exists(s.marker()));
+        const auto owner = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser
+                           | QFile::WriteUser | QFile::ExeUser;
+        QCOMPARE(QFile::permissions(s.workFolder()), owner);
+        QCOMPARE(QFile::permissions(s.localFile()), owner);
+    }
+
+    // Another account's link at the place of a download is neither followed
+    // nor written through: the database stays whole and the update that
+    // starts is the one fetched and checked.
+    void aLinkAtADownloadsPlaceIsNotFollowed_data()
+    {
+        QTest::addColumn<QString>("link");
+        for (const char *name : {".update.exe.part", "update.exe", ".update.exe.sig.part", "update.exe.sig"})
+            QTest::newRow(name) << QString(name);
+    }
+
+    void aLinkAtADownloadsPlaceIsNotFollowed()
+    {
+        QFETCH(QString, link);
+        Setup s;
+        s.offer("selworth_10300.exe");
+        const QByteArray records = contents(s.f.databasePath());
+        QDir().mkpath(s.workFolder());
+        QVERIFY(QFile::link(s.f.databasePath(), s.workFolder() + "/" + link));
+        ModalBoxes boxes;
+        QCOMPARE(s.run(boxes), ProgramUpdate::Result::EndProgram);
+        QTRY_COMPARE(contents(s.marker()), ("selworth_10300.exe " + s.workFolder() + "\n").toUtf8());
+        QCOMPARE(contents(s.f.databasePath()), records);
+        QCOMPARE(QFileInfo(s.f.databasePath()).size(), qint64(records.size()));
+        QVERIFY(!QFileInfo(s.localFile()).isSymLink());
     }
 
     // A signature file of any other size is no signature: it is refused once

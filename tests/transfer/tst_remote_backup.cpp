@@ -1,5 +1,6 @@
 #include "FileSteps.h"
 #include "FtpServer.h"
+#include "LoggingProxy.h"
 #include "MainWindowFixture.h"
 #include "ModalBoxes.h"
 #include "ReadFault.h"
@@ -37,9 +38,13 @@
 #include <QTest>
 #include <QTimer>
 
+#include <arpa/inet.h>
 #include <csignal>
 #include <functional>
 #include <memory>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -387,6 +392,89 @@ QString schemaOf(const Database &db)
         entries << row.value(0).toString() + " " + row.value(1).toString() + ": " + row.value(2).toString();
     return entries.join('\n');
 }
+
+}
+
+namespace {
+
+// A port of 127.0.0.1 that was free a moment ago; 0 when none was.
+int freePort()
+{
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    int port = 0;
+    if (::bind(s, reinterpret_cast<sockaddr *>(&address), size) == 0
+        && ::getsockname(s, reinterpret_cast<sockaddr *>(&address), &size) == 0)
+        port = ntohs(address.sin_port);
+    ::close(s);
+    return port;
+}
+
+bool accepts(int port)
+{
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(quint16(port));
+    const bool connected = ::connect(s, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+    ::close(s);
+    return connected;
+}
+
+// vsftpd, the FTPS server Debian ships, with its own TLS defaults (TLS 1.3
+// offered), on 127.0.0.1: an anonymous account that may store, rename and
+// delete in herds/backup. Not running when vsftpd is not installed.
+class Vsftpd
+{
+public:
+    static constexpr const char *Program = "/usr/sbin/vsftpd";
+
+    Vsftpd()
+    {
+        QDir(m_dir.path()).mkpath("home/herds/backup");
+        QDir(m_dir.path()).mkpath("empty");
+        QProcess openssl;
+        openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj",
+                                  "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout",
+                                  m_dir.filePath("key.pem"), "-out", caFile()});
+        openssl.waitForFinished(30000);
+        const int port = freePort();
+        const QByteArray settings = "listen=YES\nlisten_address=127.0.0.1\nlisten_port=" + QByteArray::number(port)
+                                    + "\nbackground=NO\nrun_as_launching_user=YES\nanonymous_enable=YES\n"
+                                      "no_anon_password=YES\nwrite_enable=YES\nanon_upload_enable=YES\n"
+                                      "anon_other_write_enable=YES\nanon_world_readable_only=NO\nlocal_enable=NO\n"
+                                      "ssl_enable=YES\nallow_anon_ssl=YES\nforce_anon_logins_ssl=YES\n"
+                                      "force_anon_data_ssl=YES\nrequire_ssl_reuse=NO\nseccomp_sandbox=NO\n"
+                                      "isolate=NO\nisolate_network=NO\nxferlog_enable=NO\n"
+                                      "anon_root=" + QFile::encodeName(m_dir.filePath("home"))
+                                    + "\nsecure_chroot_dir=" + QFile::encodeName(m_dir.filePath("empty"))
+                                    + "\nrsa_cert_file=" + QFile::encodeName(caFile())
+                                    + "\nrsa_private_key_file=" + QFile::encodeName(m_dir.filePath("key.pem")) + "\n";
+        write(m_dir.filePath("vsftpd.conf"), settings);
+        m_process.start(Program, {m_dir.filePath("vsftpd.conf")});
+        if (port > 0 && m_process.waitForStarted(5000) && QTest::qWaitFor([port] { return accepts(port); }, 5000))
+            m_port = port;
+    }
+    ~Vsftpd()
+    {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+
+    bool running() const { return m_port > 0; }
+    QString host() const { return "127.0.0.1:" + QString::number(m_port); }
+    QString caFile() const { return m_dir.filePath("cert.pem"); }
+    QString file(const QString &relative) const { return m_dir.filePath("home/" + relative); }
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    int m_port = 0;
+};
 
 }
 
@@ -905,6 +993,132 @@ private slots:
         QCOMPARE(boxes.texts().mid(boxes.texts().size() - 2),
                  (QStringList{"Remote Backup Complete!", "Remote Restore Complete!"}));
         closeMainWindow();
+    }
+
+    // Proxy variables of the session change nothing: both transfers go
+    // straight to the server over FTPS, and the proxy hears of neither.
+    void theSessionsProxiesSeeNoBackupOrRestore()
+    {
+        FtpServer server;
+        LoggingProxy proxy;
+        QVERIFY(proxy.running());
+        MainWindowFixture f;
+        f.addMap("North");
+        pointAt(f, server);
+        frmMain *w = f.open();
+        const QMap<QString, QByteArray> before = farmRecords(f);
+        ModalBoxes boxes;
+        boxes.press(QMessageBox::Ok).press(QMessageBox::Ok);
+        run(w, "mnuBackup");
+        QCOMPARE(serverFiles(server), QStringList{Archive});
+        DB.execute("DELETE FROM tblMap");
+        run(w, "mnuRestore");
+        QCOMPARE(boxes.texts(), (QStringList{"Remote Backup Complete!", "Remote Restore Complete!"}));
+        QCOMPARE(farmRecords(f), before);
+        QCOMPARE(proxy.connections(), QByteArrayList());
+    }
+
+    // Whatever the farmer types after "Password=" is the password: every
+    // character of it, and every later line of the file still counts.
+    void passwordsAreReadAsTyped_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::newRow("comma") << "a,b";
+        QTest::newRow("semicolon") << "a;b";
+        QTest::newRow("backslash") << "a\\b";
+        QTest::newRow("quote") << "a\"b";
+        QTest::newRow("hash") << "a#b";
+        QTest::newRow("equals") << "a=b";
+        QTest::newRow("blanks around") << " a b ";
+        QTest::newRow("all at once") << " \"x, y; \\z# =\" ";
+    }
+
+    void passwordsAreReadAsTyped()
+    {
+        QFETCH(QString, password);
+        FtpServer::Options options;
+        options.password = password;
+        FtpServer server(options);
+        QVERIFY(server.running());
+        TestFolder f(false);
+        clearSettings();
+        resetStartValues();
+        // The account's lines come before the backup server's, which must still be read.
+        f.setConfig("Transfer/Password", password);
+        f.setConfig("Transfer/User", FtpServer::User);
+        f.setConfig("Transfer/CAFile", server.caFile());
+        f.setConfig("Backup/URL", server.host());
+        ModalBoxes boxes;
+        acceptAgreement(boxes);
+        QVERIFY(Main(loadMainWindow));
+        auto *w = qobject_cast<frmMain *>(frmMain::instance());
+        QVERIFY(w);
+        boxes.press(QMessageBox::Ok);
+        run(w, "mnuBackup");
+        QCOMPARE(boxes.last(), QString("Remote Backup Complete!"));
+        QCOMPARE(serverFiles(server), QStringList{Archive});
+        closeMainWindow();
+    }
+
+    // The test server speaks TLS 1.3, as vsftpd does by default; libcurl
+    // 7.88 can lose the end of an upload under it. Every backup lands whole.
+    void twentyBackupsInARowLandOnAServerOfferingTls13()
+    {
+        FtpServer server;
+        QProcess client;
+        client.start("openssl", {"s_client", "-starttls", "ftp", "-brief", "-tls1_3", "-CAfile", server.caFile(),
+                                 "-connect", server.host()});
+        client.closeWriteChannel();
+        QVERIFY(client.waitForFinished(30000));
+        QVERIFY2(client.readAllStandardError().contains("Protocol version: TLSv1.3"), "the server offers TLS 1.3");
+        MainWindowFixture f;
+        paintNoise(f, f.addMap("North"));
+        pointAt(f, server);
+        frmMain *w = f.open();
+        ModalBoxes boxes;
+        for (int i = 0; i < 20; ++i) {
+            boxes.press(QMessageBox::Ok);
+            run(w, "mnuBackup");
+            QCOMPARE(boxes.last(), QString("Remote Backup Complete!"));
+            // A cut archive is no consistent ZIP archive.
+            QStringList entries;
+            QCOMPARE(ZipArchive::safeEntryNames(server.file("herds/backup/" + Archive), entries),
+                     int(ZipArchive::Success));
+            QCOMPARE(entries.size(), 2);
+        }
+        QCOMPARE(boxes.texts(), QStringList(20, "Remote Backup Complete!"));
+    }
+
+    // vsftpd offers TLS 1.3 by default, and loses the end of about one
+    // upload in three under it with Debian 12's libcurl; every backup lands.
+    void twentyBackupsInARowLandOnVsftpd()
+    {
+        if (!QFile::exists(Vsftpd::Program))
+            QSKIP("vsftpd is not installed");
+        Vsftpd server;
+        QVERIFY(server.running());
+        MainWindowFixture f;
+        paintNoise(f, f.addMap("North"));
+        f.setConfig("Transfer/CAFile", server.caFile());
+        SaveScrambledSetting("BackupURL", server.host());
+        SaveScrambledSetting("UpdateID", "anonymous");
+        SaveScrambledSetting("UpdatePW", "");
+        SaveScrambledSetting("InstallationID", "farm0001");
+        frmMain *w = f.open();
+        ModalBoxes boxes;
+        for (int i = 0; i < 20; ++i) {
+            boxes.press(QMessageBox::Ok);
+            run(w, "mnuBackup");
+            QCOMPARE(boxes.last(), QString("Remote Backup Complete!"));
+            QStringList entries;
+            QCOMPARE(ZipArchive::safeEntryNames(server.file("herds/backup/" + Archive), entries),
+                     int(ZipArchive::Success));
+            QCOMPARE(entries.size(), 2);
+        }
+        QCOMPARE(boxes.texts(), QStringList(20, "Remote Backup Complete!"));
+        boxes.press(QMessageBox::Ok);
+        run(w, "mnuRestore");
+        QCOMPARE(boxes.last(), QString("Remote Restore Complete!"));
     }
 
     // A slow upload: the window keeps painting and answering, and nothing
