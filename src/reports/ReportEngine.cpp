@@ -3,11 +3,13 @@
 #include "platform/Database.h"
 #include "platform/Dialogs.h"
 #include "platform/NumberText.h"
+#include "platform/Pointer.h"
 #include "platform/WindowCaption.h"
 #include "reports/ExchangeDatabase.h"
 
 #include <ctemplate/template.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QDateTime>
 #include <QDir>
@@ -16,15 +18,26 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
-#include <QPrintDialog>
-#include <QPrintPreviewWidget>
+#include <QGuiApplication>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPdfWriter>
+#include <QPrintDialog>
 #include <QPrinter>
-#include <QSaveFile>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryFile>
+#include <QTextFrame>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -206,9 +219,17 @@ QString fill(const QString &layoutPath, const QString &dataFile, const QString &
     dict.SetValue("ReportTitle", title.toStdString());
     dict.SetValue("ReportRange", range.toStdString());
 
+    // Each subreport's rows by their link's value, in their order: a main
+    // row finds its own without walking the others.
     QList<Rows> subRows;
-    for (const TableSource &source : layout.sub)
+    QList<QHash<QString, QList<qsizetype>>> subRowsByLink;
+    for (const TableSource &source : layout.sub) {
         subRows.append(rowsOf(source, folder.absoluteFilePath(source.location)));
+        QHash<QString, QList<qsizetype>> byLink;
+        for (qsizetype i = 0; i < subRows.last().size(); ++i)
+            byLink[subRows.last()[i].value(source.link).toString()].append(i);
+        subRowsByLink.append(byLink);
+    }
     for (int t = 0; t < layout.main.size(); ++t) {
         const TableSource &source = layout.main[t];
         const QString location = t == 0 ? dataFile : folder.absoluteFilePath(source.location);
@@ -218,11 +239,13 @@ QString fill(const QString &layoutPath, const QString &dataFile, const QString &
             if (t != 0)
                 continue;
             for (int s = 0; s < layout.sub.size(); ++s) {
-                const QString link = layout.sub[s].link;
-                for (const Row &subRow : subRows[s])
-                    if (subRow.value(link) == row.value(link))
+                const QVariant key = row.value(layout.sub[s].link);
+                for (const qsizetype i : subRowsByLink[s].value(key.toString())) {
+                    const Row &subRow = subRows[s][i];
+                    if (subRow.value(layout.sub[s].link) == key)
                         setRow(section->AddSectionDictionary(layout.sub[s].section.toStdString()), layout.sub[s],
                                subRow);
+                }
             }
         }
     }
@@ -239,32 +262,192 @@ QString fill(const QString &layoutPath, const QString &dataFile, const QString &
 
 } // namespace ReportEngine
 
+namespace {
+
+// The margins that the printed report has always had.
+constexpr qreal MarginCm = 2.0;
+// The space between two pages on the screen, and around them, in pixels.
+constexpr int PageGap = 12;
+
+// The layout's units are the screen's pixels, as a document without a device
+// lays itself out: the view shows a page at zoom 1 at its printed size.
+qreal layoutDpi()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? qreal(qRound(screen->logicalDotsPerInchY())) : 96;
+}
+
+// The number of pages of a PDF as its page tree gives it, or -1.
+int pdfPageCount(QIODevice &pdf)
+{
+    pdf.seek(0);
+    const QByteArray bytes = pdf.readAll();
+    const QRegularExpression pages(R"(/Type\s*/Pages\b[^>]*?/Count\s+(\d+))");
+    const QRegularExpressionMatch match = pages.match(QString::fromLatin1(bytes));
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+// The permissions a new file gets under the farmer's file creation mask.
+QFileDevice::Permissions newFilePermissions()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    const mode_t mode = 0666 & ~mask;
+    QFileDevice::Permissions permissions;
+    if (mode & S_IRUSR)
+        permissions |= QFileDevice::ReadOwner | QFileDevice::ReadUser;
+    if (mode & S_IWUSR)
+        permissions |= QFileDevice::WriteOwner | QFileDevice::WriteUser;
+    if (mode & S_IRGRP)
+        permissions |= QFileDevice::ReadGroup;
+    if (mode & S_IWGRP)
+        permissions |= QFileDevice::WriteGroup;
+    if (mode & S_IROTH)
+        permissions |= QFileDevice::ReadOther;
+    if (mode & S_IWOTH)
+        permissions |= QFileDevice::WriteOther;
+    return permissions;
+}
+
+} // namespace
+
+ReportPages::ReportPages(const QString &html) : m_pageLayout(QPrinter().pageLayout())
+{
+    const qreal dpi = layoutDpi();
+    const QSizeF points = m_pageLayout.fullRectPoints().size();
+    m_pageSize = QSizeF(points.width() * dpi / 72, points.height() * dpi / 72);
+    m_margin = MarginCm / 2.54 * dpi;
+    m_document.setUndoRedoEnabled(false);
+    m_document.setHtml(html);
+    QTextFrameFormat frame = m_document.rootFrame()->frameFormat();
+    frame.setMargin(m_margin);
+    m_document.rootFrame()->setFrameFormat(frame);
+    m_document.setPageSize(m_pageSize);
+    m_pageCount = m_document.pageCount();
+}
+
+void ReportPages::paintPage(QPainter &painter, int page) const
+{
+    const QRectF body(QPointF(0, page * m_pageSize.height()), m_pageSize);
+    painter.save();
+    painter.setClipRect(QRectF(QPointF(0, 0), m_pageSize), Qt::IntersectClip);
+    painter.translate(0, -body.top());
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.clip = body;
+    context.palette.setColor(QPalette::Text, Qt::black);
+    m_document.documentLayout()->draw(&painter, context);
+    painter.restore();
+
+    // The page number at the foot, right, as the report has always printed it.
+    painter.save();
+    painter.setFont(m_document.defaultFont());
+    painter.setPen(Qt::black);
+    const QFontMetricsF metrics(m_document.defaultFont());
+    const QString number = QString::number(page + 1);
+    painter.drawText(QPointF(m_pageSize.width() - m_margin - metrics.horizontalAdvance(number),
+                             m_pageSize.height() - m_margin + metrics.ascent() + 5 * layoutDpi() / 72),
+                     number);
+    painter.restore();
+}
+
+bool ReportPages::printTo(QPagedPaintDevice *device) const
+{
+    QPainter painter;
+    if (!painter.begin(device))
+        return false;
+    const qreal scale = std::min(device->width() / m_pageSize.width(), device->height() / m_pageSize.height());
+    painter.scale(scale, scale);
+    for (int page = 0; page < m_pageCount; ++page) {
+        if (page > 0 && !device->newPage())
+            return false;
+        paintPage(painter, page);
+    }
+    return painter.end();
+}
+
+// The pages one below the other at the zoom; only the pages in sight are painted.
+class PageColumn : public QWidget
+{
+public:
+    PageColumn(const ReportPages &pages, QWidget *parent) : QWidget(parent), m_pages(pages)
+    {
+        setObjectName("pages");
+        setZoom(1);
+    }
+
+    qreal zoom() const { return m_zoom; }
+    void setZoom(qreal zoom)
+    {
+        m_zoom = zoom;
+        const QSize page = pagePixels();
+        setFixedSize(page.width() + 2 * PageGap, m_pages.pageCount() * (page.height() + PageGap) + PageGap);
+        update();
+    }
+    // The top of a page (from 0) in the column.
+    int pageTop(int page) const { return PageGap + page * (pagePixels().height() + PageGap); }
+    // The page that shows at a height of the column, from 0.
+    int pageAt(int y) const
+    {
+        return std::clamp((y - PageGap / 2) / (pagePixels().height() + PageGap), 0, std::max(0, m_pages.pageCount() - 1));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QPainter painter(this);
+        painter.fillRect(event->rect(), palette().dark());
+        const QSize page = pagePixels();
+        const int first = pageAt(event->rect().top());
+        const int last = pageAt(event->rect().bottom());
+        for (int i = first; i <= last && i < m_pages.pageCount(); ++i) {
+            const QRect sheet(PageGap, pageTop(i), page.width(), page.height());
+            if (!sheet.intersects(event->rect()))
+                continue;
+            painter.fillRect(sheet, Qt::white);
+            painter.save();
+            painter.translate(sheet.topLeft());
+            painter.setClipRect(QRect(QPoint(0, 0), sheet.size()));
+            painter.scale(m_zoom, m_zoom);
+            m_pages.paintPage(painter, i);
+            painter.restore();
+        }
+    }
+
+private:
+    QSize pagePixels() const { return (m_pages.pageSize() * m_zoom).toSize(); }
+
+    const ReportPages &m_pages;
+    qreal m_zoom = 1;
+};
+
 frmReportView::frmReportView(const QString &html, const QString &title)
 {
     setObjectName("frmReportView");
     setAttribute(Qt::WA_DeleteOnClose);
     setCaption(this, title);
-    m_document.setHtml(html);
+    {
+        // Laid out once here, for the window, the printer and the PDF alike.
+        const HourglassHold hourglass;
+        m_pages = std::make_unique<ReportPages>(html);
+    }
 
     auto *bar = new QToolBar(this);
-    m_preview = new QPrintPreviewWidget(this);
+    m_preview = new QScrollArea(this);
     m_preview->setObjectName("preview");
-    connect(m_preview, &QPrintPreviewWidget::paintRequested, this, &frmReportView::print);
+    m_preview->setAlignment(Qt::AlignHCenter);
+    m_preview->setBackgroundRole(QPalette::Dark);
+    m_column = new PageColumn(*m_pages, m_preview);
+    m_preview->setWidget(m_column);
     auto add = [this, bar](const QString &name, const QString &caption, auto slot) {
         QAction *action = bar->addAction(caption);
         action->setObjectName(name);
         connect(action, &QAction::triggered, this, slot);
     };
-    add("zoomIn", "Zoom In", [this] { m_preview->zoomIn(); });
-    add("zoomOut", "Zoom Out", [this] { m_preview->zoomOut(); });
-    add("previousPage", "Previous Page", [this] { m_preview->setCurrentPage(m_preview->currentPage() - 1); });
-    add("nextPage", "Next Page", [this] { m_preview->setCurrentPage(m_preview->currentPage() + 1); });
-    add("print", "Print", [this] {
-        QPrinter printer;
-        QPrintDialog dialog(&printer, this);
-        if (dialog.exec() == QDialog::Accepted)
-            print(&printer);
-    });
+    add("zoomIn", "Zoom In", [this] { zoomBy(1.25); });
+    add("zoomOut", "Zoom Out", [this] { zoomBy(1 / 1.25); });
+    add("previousPage", "Previous Page", [this] { setCurrentPage(currentPage() - 1); });
+    add("nextPage", "Next Page", [this] { setCurrentPage(currentPage() + 1); });
+    add("print", "Print", [this] { print(); });
     add("saveAsPdf", "Save as PDF", [this] {
         const QString path = QFileDialog::getSaveFileName(this, "Save as PDF", QString(), "PDF files (*.pdf)",
                                                           nullptr, QFileDialog::DontUseNativeDialog);
@@ -278,24 +461,77 @@ frmReportView::frmReportView(const QString &html, const QString &title)
     layout->addWidget(m_preview);
 }
 
-void frmReportView::print(QPagedPaintDevice *printer)
+frmReportView::~frmReportView() = default;
+
+int frmReportView::pageCount() const
 {
-    m_document.print(printer);
+    return m_pages->pageCount();
+}
+
+int frmReportView::currentPage() const
+{
+    return m_column->pageAt(m_preview->verticalScrollBar()->value()) + 1;
+}
+
+void frmReportView::setCurrentPage(int page)
+{
+    const int shown = std::clamp(page, 1, std::max(1, pageCount()));
+    m_preview->verticalScrollBar()->setValue(m_column->pageTop(shown - 1) - PageGap / 2);
+}
+
+void frmReportView::zoomBy(qreal factor)
+{
+    const int page = currentPage();
+    m_column->setZoom(std::clamp(m_column->zoom() * factor, 0.1, 8.0));
+    setCurrentPage(page);
+}
+
+void frmReportView::print()
+{
+    QPrinter printer;
+    printer.setPageLayout(m_pages->pageLayout());
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const HourglassHold hourglass;
+    if (!m_pages->printTo(&printer))
+        MsgBox(this, "The report could not be printed.", QMessageBox::Ok, QMessageBox::Warning);
 }
 
 void frmReportView::saveAsPdf(const QString &path)
 {
-    // Written beside the target under another name and put in its place only
-    // when whole: a failed save leaves no empty or partial PDF behind.
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly)) {
-        QPdfWriter writer(&file);
-        writer.setPageLayout(QPrinter(QPrinter::HighResolution).pageLayout());
-        print(&writer);
-        if (file.commit())
+    const HourglassHold hourglass;
+    // Written beside the target under another name, read back, and put in its
+    // place only when it holds every page: a failed save leaves no empty or
+    // partial PDF behind.
+    const QFileInfo target(path);
+    QTemporaryFile file(target.absolutePath() + "/." + target.fileName() + ".XXXXXX");
+    QString failure;
+    if (!file.open()) {
+        failure = file.errorString();
+    } else {
+        file.setPermissions(target.exists() ? target.permissions() : newFilePermissions());
+        {
+            QPdfWriter writer(&file);
+            writer.setCreator(appTitle());
+            writer.setPageLayout(QPageLayout(m_pages->pageLayout().pageSize(), QPageLayout::Portrait, QMarginsF()));
+            if (!m_pages->printTo(&writer))
+                failure = "the pages could not be written";
+        }
+        if (failure.isEmpty() && (!file.flush() || file.error() != QFileDevice::NoError))
+            failure = file.errorString();
+        if (failure.isEmpty() && pdfPageCount(file) != m_pages->pageCount())
+            failure = "the PDF does not hold every page of the report";
+        if (failure.isEmpty() && std::rename(QFile::encodeName(file.fileName()).constData(),
+                                             QFile::encodeName(target.absoluteFilePath()).constData())
+                                     != 0)
+            failure = QString::fromLocal8Bit(std::strerror(errno));
+        if (failure.isEmpty()) {
+            file.setAutoRemove(false);
             return;
+        }
     }
-    MsgBox(this, "The report could not be saved as " + path + ": " + file.errorString() + ".", QMessageBox::Ok,
+    MsgBox(this, "The report could not be saved as " + path + ": " + failure + ".", QMessageBox::Ok,
            QMessageBox::Warning);
 }
 
