@@ -11,6 +11,8 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -20,6 +22,7 @@
 #include <QRegularExpression>
 #include <QGuiApplication>
 #include <QPaintEvent>
+#include <QResizeEvent>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintDialog>
@@ -36,6 +39,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -339,10 +343,13 @@ void ReportPages::paintPage(QPainter &painter, int page) const
     painter.restore();
 
     // The page number at the foot, right, as the report has always printed it.
+    // Sized in the layout's units, so that it scales with the page on any device.
+    QFont font = m_document.defaultFont();
+    font.setPixelSize(QFontInfo(font).pixelSize());
     painter.save();
-    painter.setFont(m_document.defaultFont());
+    painter.setFont(font);
     painter.setPen(Qt::black);
-    const QFontMetricsF metrics(m_document.defaultFont());
+    const QFontMetricsF metrics(font);
     const QString number = QString::number(page + 1);
     painter.drawText(QPointF(m_pageSize.width() - m_margin - metrics.horizontalAdvance(number),
                              m_pageSize.height() - m_margin + metrics.ascent() + 5 * layoutDpi() / 72),
@@ -350,7 +357,7 @@ void ReportPages::paintPage(QPainter &painter, int page) const
     painter.restore();
 }
 
-bool ReportPages::printTo(QPagedPaintDevice *device) const
+bool ReportPages::printTo(QPagedPaintDevice *device, const std::function<void()> &betweenPages) const
 {
     QPainter painter;
     if (!painter.begin(device))
@@ -361,6 +368,8 @@ bool ReportPages::printTo(QPagedPaintDevice *device) const
         if (page > 0 && !device->newPage())
             return false;
         paintPage(painter, page);
+        if (betweenPages)
+            betweenPages();
     }
     return painter.end();
 }
@@ -375,7 +384,6 @@ public:
         setZoom(1);
     }
 
-    qreal zoom() const { return m_zoom; }
     void setZoom(qreal zoom)
     {
         m_zoom = zoom;
@@ -389,6 +397,18 @@ public:
     int pageAt(int y) const
     {
         return std::clamp((y - PageGap / 2) / (pagePixels().height() + PageGap), 0, std::max(0, m_pages.pageCount() - 1));
+    }
+
+    // Until the farmer zooms, a page fills the width of the view, as it did in the print preview.
+    void fitWidth(int viewWidth)
+    {
+        if (m_fitsWidth)
+            setZoom(std::max(0.1, qreal(viewWidth - 2 * PageGap) / m_pages.pageSize().width()));
+    }
+    void zoomBy(qreal factor)
+    {
+        m_fitsWidth = false;
+        setZoom(std::clamp(m_zoom * factor, 0.1, 8.0));
     }
 
 protected:
@@ -418,6 +438,7 @@ private:
 
     const ReportPages &m_pages;
     qreal m_zoom = 1;
+    bool m_fitsWidth = true;
 };
 
 frmReportView::frmReportView(const QString &html, const QString &title)
@@ -438,6 +459,7 @@ frmReportView::frmReportView(const QString &html, const QString &title)
     m_preview->setBackgroundRole(QPalette::Dark);
     m_column = new PageColumn(*m_pages, m_preview);
     m_preview->setWidget(m_column);
+    m_preview->viewport()->installEventFilter(this);
     auto add = [this, bar](const QString &name, const QString &caption, auto slot) {
         QAction *action = bar->addAction(caption);
         action->setObjectName(name);
@@ -482,8 +504,38 @@ void frmReportView::setCurrentPage(int page)
 void frmReportView::zoomBy(qreal factor)
 {
     const int page = currentPage();
-    m_column->setZoom(std::clamp(m_column->zoom() * factor, 0.1, 8.0));
+    m_column->zoomBy(factor);
     setCurrentPage(page);
+}
+
+bool frmReportView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_preview->viewport() && event->type() == QEvent::Resize)
+        m_column->fitWidth(static_cast<QResizeEvent *>(event)->size().width());
+    return QWidget::eventFilter(watched, event);
+}
+
+bool frmReportView::printTo(QPagedPaintDevice *device)
+{
+    m_printing = true;
+    const bool printed = m_pages->printTo(device, [] {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
+    m_printing = false;
+    if (std::exchange(m_closeWhenPrinted, false))
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    return printed;
+}
+
+void frmReportView::closeEvent(QCloseEvent *event)
+{
+    // The pages being written are painted from this window's layout.
+    if (m_printing) {
+        m_closeWhenPrinted = true;
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void frmReportView::print()
@@ -494,7 +546,7 @@ void frmReportView::print()
     if (dialog.exec() != QDialog::Accepted)
         return;
     const HourglassHold hourglass;
-    if (!m_pages->printTo(&printer))
+    if (!printTo(&printer))
         MsgBox(this, "The report could not be printed.", QMessageBox::Ok, QMessageBox::Warning);
 }
 
@@ -515,7 +567,7 @@ void frmReportView::saveAsPdf(const QString &path)
             QPdfWriter writer(&file);
             writer.setCreator(appTitle());
             writer.setPageLayout(QPageLayout(m_pages->pageLayout().pageSize(), QPageLayout::Portrait, QMarginsF()));
-            if (!m_pages->printTo(&writer))
+            if (!printTo(&writer))
                 failure = "the pages could not be written";
         }
         if (failure.isEmpty() && (!file.flush() || file.error() != QFileDevice::NoError))

@@ -6,6 +6,7 @@
 #include <QTextDocument>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QPagedPaintDevice;
@@ -44,9 +45,9 @@ public:
     QSizeF pageSize() const { return m_pageSize; }
     // Paints one page (from 0) with the painter's origin at its top left corner, in the layout's units.
     void paintPage(QPainter &painter, int page) const;
-    // Prints every page, each fitted to the device's page; false when the
-    // device could not be painted on.
-    bool printTo(QPagedPaintDevice *device) const;
+    // Prints every page, each fitted to the device's page, running
+    // betweenPages after each; false when the device could not be painted on.
+    bool printTo(QPagedPaintDevice *device, const std::function<void()> &betweenPages = {}) const;
     // The page size of the printer the layout was made for.
     const QPageLayout &pageLayout() const { return m_pageLayout; }
 
@@ -73,14 +74,23 @@ public:
     // The page at the top of the view, from 1.
     int currentPage() const;
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void print();
+    // Prints every page: the window goes on painting, but takes no input,
+    // and closes only once the pages are written.
+    bool printTo(QPagedPaintDevice *device);
     void setCurrentPage(int page);
     void zoomBy(qreal factor);
 
     std::unique_ptr<ReportPages> m_pages;
     class PageColumn *m_column = nullptr;
     QScrollArea *m_preview = nullptr;
+    bool m_printing = false;
+    bool m_closeWhenPrinted = false;
 };
 
 // Fills the layout and opens its window at the given place and size (pixels); throws EngineError.
