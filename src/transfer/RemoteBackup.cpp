@@ -335,6 +335,8 @@ void RemoteBackup::mnuRestore_Click(const std::function<void()> &shown)
         }
         setScreenPointer(Qt::ArrowCursor);
         pending();
+        if (TransferHold::stopping())
+            return;
         MsgBox(m_window, "Remote Restore Complete!", QMessageBox::Ok, QMessageBox::Information);
     } catch (const EngineError &e) {
         if (!archive.isEmpty())

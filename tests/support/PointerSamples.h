@@ -6,14 +6,17 @@
 #include <QList>
 #include <QTimer>
 
+#include <functional>
+
 // Samples the screen pointer at every pass of the event loop while an
 // operation runs: from its first hourglass until it ends (stop) or shows a
-// box that waits for the farmer. A box or dialog before the first hourglass
-// is the farmer's choice, not yet the operation's work.
+// box that waits for the farmer, and only while its work is under way when
+// the caller tells that. A box or dialog before the first hourglass is the
+// farmer's choice, not yet the operation's work.
 class PointerSamples
 {
 public:
-    PointerSamples()
+    explicit PointerSamples(std::function<bool()> underWay = {}) : m_underWay(std::move(underWay))
     {
         m_timer.setInterval(0);
         QObject::connect(&m_timer, &QTimer::timeout, [this] { sample(); });
@@ -36,12 +39,15 @@ private:
             m_ended = !m_samples.isEmpty();
             return;
         }
+        if (m_underWay && !m_underWay())
+            return;
         const Qt::CursorShape shape = screenPointer();
         if (m_samples.isEmpty() && shape != Qt::WaitCursor)
             return;
         m_samples << shape;
     }
 
+    std::function<bool()> m_underWay;
     QTimer m_timer;
     QList<Qt::CursorShape> m_samples;
     bool m_ended = false;
