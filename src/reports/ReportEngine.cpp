@@ -163,11 +163,15 @@ QString shown(const QVariant &value, bool isDate)
         return {};
     if (value.typeId() == QMetaType::Double)
         return twoDecimals(value.toDouble());
-    const QDateTime stored =
-        isDate ? QDateTime::fromString(value.toString(), "yyyy-MM-dd HH:mm:ss") : QDateTime();
-    if (stored.isValid())
-        return stored.time() == QTime(0, 0) ? stored.toString("M/d/yyyy") : stored.toString("M/d/yyyy h:mm AP");
-    return value.toString();
+    const QString text = value.toString();
+    // Read as the date and time of day it holds, with no time zone: a local
+    // time would ask the system's zone for every value and be refused in the
+    // hour a clock change skips.
+    const QDate date = isDate && text.size() == 19 ? QDate::fromString(text.left(10), "yyyy-MM-dd") : QDate();
+    const QTime time = date.isValid() && text[10] == ' ' ? QTime::fromString(text.mid(11), "HH:mm:ss") : QTime();
+    if (time.isValid())
+        return time == QTime(0, 0) ? date.toString("M/d/yyyy") : date.toString("M/d/yyyy") + " " + time.toString("h:mm AP");
+    return text;
 }
 
 Rows rowsOf(const TableSource &source, const QString &location)
