@@ -165,6 +165,10 @@ QString besideName(const QString &target)
 // Pictures that are compressed already (JPEG, GIF) shrink by next to nothing
 // and would take most of the time of a zip: they are stored as they are,
 // everything else is deflated.
+// zlib's own default level, as Info-ZIP's zip uses it: nearly the size of
+// the best level in a fraction of its time.
+constexpr zip_uint32_t DeflateLevel = 6;
+
 bool isCompressedAlready(const QString &name)
 {
     const QString suffix = QFileInfo(name).suffix().toLower();
@@ -203,8 +207,10 @@ int ZipArchive::zip(const QString &archivePath, const QString &baseFolder, const
             libzip().discard(za);
             return CannotWrite;
         }
-        const zip_int32_t method = isCompressedAlready(name) ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
-        if (libzip().set_file_compression(za, zip_uint64_t(index), method, 0) != 0) {
+        const bool store = isCompressedAlready(name);
+        if (libzip().set_file_compression(za, zip_uint64_t(index), store ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
+                                          store ? 0 : DeflateLevel)
+            != 0) {
             libzip().discard(za);
             return CannotWrite;
         }
