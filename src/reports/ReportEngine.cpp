@@ -18,15 +18,15 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QHash>
-#include <QRegularExpression>
 #include <QGuiApplication>
+#include <QHash>
 #include <QPaintEvent>
-#include <QResizeEvent>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QRegularExpression>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -285,14 +285,37 @@ qreal layoutDpi()
     return screen ? qreal(qRound(screen->logicalDotsPerInchY())) : 96;
 }
 
-// The number of pages of a PDF as its page tree gives it, or -1.
+// The number of pages of a PDF as its page tree gives it, or -1. The file is
+// read a piece at a time, however long the report: the tree stands near its
+// end, where the writer puts it once every page is written.
 int pdfPageCount(QIODevice &pdf)
 {
-    pdf.seek(0);
-    const QByteArray bytes = pdf.readAll();
-    const QRegularExpression pages(R"(/Type\s*/Pages\b[^>]*?/Count\s+(\d+))");
-    const QRegularExpressionMatch match = pages.match(QString::fromLatin1(bytes));
-    return match.hasMatch() ? match.captured(1).toInt() : -1;
+    constexpr qint64 Piece = 1 << 20;
+    const QByteArray tree = "/Type /Pages";
+    qint64 treeAt = -1;
+    qint64 carriedAt = 0;
+    QByteArray carried;
+    if (!pdf.seek(0))
+        return -1;
+    while (!pdf.atEnd()) {
+        const QByteArray piece = carried + pdf.read(Piece);
+        if (const qsizetype at = piece.lastIndexOf(tree); at >= 0)
+            treeAt = carriedAt + at;
+        const qsizetype kept = std::min(tree.size() - 1, piece.size());
+        carriedAt += piece.size() - kept;
+        carried = piece.right(kept);
+    }
+    if (treeAt < 0 || !pdf.seek(treeAt))
+        return -1;
+    QByteArray rest;
+    qsizetype countAt = -1;
+    while ((countAt < 0 || rest.size() < countAt + 32) && !pdf.atEnd()) {
+        rest += pdf.read(Piece);
+        countAt = rest.indexOf("/Count");
+    }
+    bool read = false;
+    const int count = countAt < 0 ? -1 : rest.mid(countAt + 6, 26).simplified().split(' ').value(0).toInt(&read);
+    return read ? count : -1;
 }
 
 // The permissions a new file gets under the farmer's file creation mask.
