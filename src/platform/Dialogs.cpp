@@ -1,6 +1,6 @@
 #include "platform/Dialogs.h"
-#include "platform/Pointer.h"
 #include "platform/EngineError.h"
+#include "platform/Pointer.h"
 
 #include <QInputDialog>
 #include <QLabel>

@@ -24,6 +24,7 @@
 
 namespace {
 
+
 // The names up to the first empty place, walked as the component's 16-bit index would.
 QStringList listedNames(const std::vector<QString> &FileList)
 {
