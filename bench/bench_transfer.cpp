@@ -1,11 +1,16 @@
-// Zipping the database with 50 map pictures, about 100 MB in all, against
-// Info-ZIP's zip on the same files; storing and retrieving a 100 MB file
+// Zipping the database with 50 map pictures, about 100 MB in all, and the
+// files of ten farms (their records in one database and three aerial photos
+// of 4000 x 3000 pixels), each against Info-ZIP's zip on the same files,
+// which stores JPEG and GIF pictures as they are (-n); storing and retrieving a 100 MB file
 // over loopback FTPS against the curl command line on the same server; and
 // the memory that verifying a 512 MB update and listing a folder of 100,000
 // long names take at their peak, against holding the file or the listing once.
-#include "RatioReporter.h"
+#include "Farm.h"
 #include "FtpServer.h"
+#include "Photo.h"
+#include "RatioReporter.h"
 
+#include "platform/Database.h"
 #include "platform/FtpClient.h"
 #include "platform/UpdateSignature.h"
 #include "platform/ZipArchive.h"
@@ -36,6 +41,9 @@ const QString TestVectorKey = QByteArray::fromHex("d75a980182b10ab7d54bfed3c9640
 QTemporaryDir *Folder = nullptr;
 FtpServer *Server = nullptr;
 QStringList Names;
+// The ten farms' files, in a folder of their own.
+QString FarmsFolder;
+QStringList FarmNames;
 
 // Photographs hardly compress; random bytes stand in for them.
 void writeRandomFile(const QString &path, qint64 bytes)
@@ -147,21 +155,48 @@ void ReadListingOnce(benchmark::State &state)
     state.counters["MB"] = peak;
 }
 
-void ZipWithLibzip(benchmark::State &state)
+void zipWithLibzip(benchmark::State &state, const QString &folder, const QStringList &names)
 {
+    const QString archive = QDir(folder).filePath("ours.zip");
     for (auto _ : state) {
-        QFile::remove(path("ours.zip"));
-        if (ZipArchive::zip(path("ours.zip"), Folder->path(), Names) != ZipArchive::Success)
+        QFile::remove(archive);
+        if (ZipArchive::zip(archive, folder, names) != ZipArchive::Success)
             std::exit(1);
     }
 }
 
-void ZipWithInfoZip(benchmark::State &state)
+void zipWithInfoZip(benchmark::State &state, const QString &folder, const QStringList &names)
 {
-    QDir::setCurrent(Folder->path());
+    QDir::setCurrent(folder);
     for (auto _ : state) {
-        QFile::remove(path("theirs.zip"));
-        run("zip", QStringList{"-q", "theirs.zip"} + Names);
+        QFile::remove("theirs.zip");
+        run("zip", QStringList{"-q", "-n", ".jpg:.jpeg:.gif", "theirs.zip"} + names);
+    }
+}
+
+void ZipWithLibzip(benchmark::State &state) { zipWithLibzip(state, Folder->path(), Names); }
+void ZipWithInfoZip(benchmark::State &state) { zipWithInfoZip(state, Folder->path(), Names); }
+void ZipFarmsWithLibzip(benchmark::State &state) { zipWithLibzip(state, FarmsFolder, FarmNames); }
+void ZipFarmsWithInfoZip(benchmark::State &state) { zipWithInfoZip(state, FarmsFolder, FarmNames); }
+
+// Ten farms' records on the same three maps, with their aerial photos.
+void writeTenFarms()
+{
+    FarmsFolder = path("farms");
+    QDir(FarmsFolder).mkpath("maps");
+    const QString database = FarmsFolder + "/selworth.kx2";
+    QFile schema(VERDANTA_SCHEMA);
+    schema.open(QIODevice::ReadOnly);
+    Database::createFromScript(database, QString::fromUtf8(schema.readAll()));
+    {
+        Database db = Database::open(database, MainDatabaseKind);
+        stockFarm(db, 10);
+        db.close();
+    }
+    FarmNames << "selworth.kx2";
+    for (int map = 1; map <= 3; ++map) {
+        FarmNames << "maps/Map" + QString::number(map) + ".jpg";
+        writePhoto(FarmsFolder + "/" + FarmNames.last(), 4000, 3000);
     }
 }
 
@@ -190,6 +225,8 @@ void StoreAndRetrieveWithCurl(benchmark::State &state)
 
 BENCHMARK(ZipWithInfoZip)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(ZipWithLibzip)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(ZipFarmsWithInfoZip)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(ZipFarmsWithLibzip)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(StoreAndRetrieveWithCurl)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(StoreAndRetrieve)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(ReadUpdateOnce)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
@@ -211,6 +248,7 @@ int main(int argc, char *argv[])
         Names << "maps/Map" + QString::number(i) + ".jpg";
         writeRandomFile(path(Names.last()), PictureBytes);
     }
+    writeTenFarms();
     writeRandomFile(path("big.bin"), TransferBytes);
     writeRandomFile(path("update.exe"), UpdateBytes);
     QFile signature(path("update.exe.sig"));
@@ -236,7 +274,9 @@ int main(int argc, char *argv[])
     benchmark::Initialize(&argc, argv);
     // Transfers compare throughput: a ratio of time at 1.1 or less is 0.9 times curl's speed or more.
     RatioReporter reporter({{"ZipWithLibzip", "Zip of the database and 50 pictures", "ZipWithInfoZip",
-                             "Info-ZIP zip on the same files", 1.2},
+                             "Info-ZIP zip -n .jpg:.jpeg:.gif on the same files", 1.2},
+                            {"ZipFarmsWithLibzip", "Zip of ten farms' files", "ZipFarmsWithInfoZip",
+                             "Info-ZIP zip -n .jpg:.jpeg:.gif on the same files", 1.2},
                             {"StoreAndRetrieve", "Store and retrieve of 100 MB", "StoreAndRetrieveWithCurl",
                              "the curl command line on the same server", 1.1},
                             // Memory: a ratio of 1.1 or less holds the file, or the listing, about once.

@@ -1,5 +1,6 @@
 #include "platform/Dialogs.h"
 #include "platform/EngineError.h"
+#include "platform/Pointer.h"
 
 #include <QInputDialog>
 #include <QLabel>
@@ -13,6 +14,7 @@ QMessageBox::StandardButton MsgBox(QWidget *parent, const QString &text, QMessag
     // Texts carry names from the records, which are never read as markup.
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    const PointerWhileAsked pointer;
     return QMessageBox::StandardButton(box.exec());
 }
 

@@ -30,6 +30,7 @@ struct LibZip
     decltype(&::zip_source_free) source_free = nullptr;
     decltype(&::zip_file_add) file_add = nullptr;
     decltype(&::zip_name_locate) name_locate = nullptr;
+    decltype(&::zip_set_file_compression) set_file_compression = nullptr;
     bool loaded = false;
     QString failure;
 
@@ -48,7 +49,8 @@ struct LibZip
                && library.resolve(source_file, "zip_source_file")
                && library.resolve(source_free, "zip_source_free")
                && library.resolve(file_add, "zip_file_add")
-               && library.resolve(name_locate, "zip_name_locate");
+               && library.resolve(name_locate, "zip_name_locate")
+               && library.resolve(set_file_compression, "zip_set_file_compression");
         failure = library.errorString();
     }
 };
@@ -161,6 +163,19 @@ QString besideName(const QString &target)
     return info.absolutePath() + "/." + info.fileName() + ".part";
 }
 
+// Pictures that are compressed already (JPEG, GIF) shrink by next to nothing
+// and would take most of the time of a zip: they are stored as they are,
+// everything else is deflated.
+// zlib's own default level, as Info-ZIP's zip uses it: nearly the size of
+// the best level in a fraction of its time.
+constexpr zip_uint32_t DeflateLevel = 6;
+
+bool isCompressedAlready(const QString &name)
+{
+    const QString suffix = QFileInfo(name).suffix().toLower();
+    return suffix == "jpg" || suffix == "jpeg" || suffix == "gif";
+}
+
 bool renameOver(const QString &from, const QString &to)
 {
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
@@ -186,8 +201,17 @@ int ZipArchive::zip(const QString &archivePath, const QString &baseFolder, const
             libzip().discard(za);
             return CannotRead;
         }
-        if (libzip().file_add(za, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
+        const zip_int64_t index =
+            libzip().file_add(za, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+        if (index < 0) {
             libzip().source_free(source);
+            libzip().discard(za);
+            return CannotWrite;
+        }
+        const bool store = isCompressedAlready(name);
+        if (libzip().set_file_compression(za, zip_uint64_t(index), store ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
+                                          store ? 0 : DeflateLevel)
+            != 0) {
             libzip().discard(za);
             return CannotWrite;
         }

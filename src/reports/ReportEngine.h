@@ -1,12 +1,17 @@
 #pragma once
 
+#include <QPageLayout>
 #include <QRect>
 #include <QString>
 #include <QTextDocument>
 #include <QWidget>
 
-class QPrintPreviewWidget;
+#include <functional>
+#include <memory>
+
 class QPagedPaintDevice;
+class QPainter;
+class QScrollArea;
 
 // The report engine: layouts (summary.rpt, compare.rpt) are text files whose
 // head names the tables they read and where, and whose body is HTML with
@@ -27,21 +32,65 @@ QString fill(const QString &layoutPath, const QString &dataFile, const QString &
 
 } // namespace ReportEngine
 
+// The pages of a report, laid out once on the page of the default printer
+// with 2 cm margins and numbered at the foot: the window shows them, prints
+// them and saves them as PDF from that one layout.
+class ReportPages
+{
+public:
+    explicit ReportPages(const QString &html);
+
+    int pageCount() const { return m_pageCount; }
+    // The size of a page in the layout's units.
+    QSizeF pageSize() const { return m_pageSize; }
+    // Paints one page (from 0) with the painter's origin at its top left corner, in the layout's units.
+    void paintPage(QPainter &painter, int page) const;
+    // Prints every page, each fitted to the device's page, running
+    // betweenPages after each; false when the device could not be painted on.
+    bool printTo(QPagedPaintDevice *device, const std::function<void()> &betweenPages = {}) const;
+    // The page size of the printer the layout was made for.
+    const QPageLayout &pageLayout() const { return m_pageLayout; }
+
+private:
+    QTextDocument m_document;
+    QPageLayout m_pageLayout;
+    QSizeF m_pageSize;
+    qreal m_margin = 0;
+    int m_pageCount = 0;
+};
+
 // The report window: the pages as they will print, zoom, paging, Print and Save as PDF.
 class frmReportView : public QWidget
 {
     Q_OBJECT
 public:
     frmReportView(const QString &html, const QString &title);
+    ~frmReportView() override;
 
     // Shows its own failure.
     void saveAsPdf(const QString &path);
 
-private:
-    void print(QPagedPaintDevice *printer);
+    int pageCount() const;
+    // The page at the top of the view, from 1.
+    int currentPage() const;
 
-    QTextDocument m_document;
-    QPrintPreviewWidget *m_preview = nullptr;
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void print();
+    // Prints every page: the window goes on painting, but takes no input,
+    // and closes only once the pages are written.
+    bool printTo(QPagedPaintDevice *device);
+    void setCurrentPage(int page);
+    void zoomBy(qreal factor);
+
+    std::unique_ptr<ReportPages> m_pages;
+    class PageColumn *m_column = nullptr;
+    QScrollArea *m_preview = nullptr;
+    bool m_printing = false;
+    bool m_closeWhenPrinted = false;
 };
 
 // Fills the layout and opens its window at the given place and size (pixels); throws EngineError.

@@ -1,6 +1,7 @@
 #include "reports/ReportRun.h"
 
 #include "platform/Dialogs.h"
+#include "platform/Pointer.h"
 #include "platform/ProgramFolder.h"
 #include "reports/ExchangeDatabase.h"
 #include "reports/ReportEngine.h"
@@ -73,6 +74,8 @@ void mnuReport_Click(QWidget *parent, QComboBox *mapChooser, ReportKind kind)
         dialog->exec();
         if (ReportStartDate.isEmpty() || ReportEndDate.isEmpty())
             return;
+        // From the filling to the report's window, one long step.
+        const HourglassHold hourglass;
         const QPointer<QComboBox> chooser(mapChooser);
         SummaryReport(parent, {mapChooser->currentData().toLongLong(), mapChooser->currentText(), ReportStartDate,
                                ReportEndDate});

@@ -9,6 +9,7 @@
 #include "startup/Globals.h"
 #include "startup/SettingsStore.h"
 #include "transfer/ProgressDisplay.h"
+#include "transfer/TransferHold.h"
 #include "transfer/ZipProcedures.h"
 
 #include <QCoreApplication>
@@ -314,20 +315,28 @@ void RemoteBackup::mnuRestore_Click(const std::function<void()> &shown)
         const QString refusal = refusalOf(archive, databaseName());
         if (!refusal.isEmpty())
             throw EngineError(RefusedArchive, refusal + NothingRestored);
-        bool opened = false;
-        try {
-            opened = m_zip.UnZipFile(archive, rebuildStagedDatabase);
-        } catch (const EngineError &e) {
-            throw EngineError(e.number(), sentence(e.text()) + NothingRestored);
+        {
+            // The unpacking, the check and rebuild of the received database
+            // and the reopening are one long step for the farmer.
+            const HourglassHold hourglass;
+            bool opened = false;
+            try {
+                opened = m_zip.UnZipFile(archive, rebuildStagedDatabase);
+            } catch (const EngineError &e) {
+                throw EngineError(e.number(), sentence(e.text()) + NothingRestored);
+            }
+            QFile::remove(archive);
+            if (!opened)
+                return;
+            // The restore stands; the program is ending and nobody is left to tell.
+            if (TransferHold::stopping())
+                return;
+            shown();
         }
-        QFile::remove(archive);
-        if (!opened) {
-            setScreenPointer(Qt::ArrowCursor);
-            return;
-        }
-        shown();
         setScreenPointer(Qt::ArrowCursor);
         pending();
+        if (TransferHold::stopping())
+            return;
         MsgBox(m_window, "Remote Restore Complete!", QMessageBox::Ok, QMessageBox::Information);
     } catch (const EngineError &e) {
         if (!archive.isEmpty())

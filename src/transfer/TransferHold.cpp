@@ -5,6 +5,7 @@
 namespace {
 
 int Holds = 0;
+bool Stopping = false;
 std::function<void(bool)> Holder;
 
 }
@@ -19,6 +20,7 @@ TransferHold::~TransferHold()
 {
     if (--Holds > 0)
         return;
+    Stopping = false;
     FtpClient::setStopped(false);
     if (Holder)
         Holder(false);
@@ -36,6 +38,13 @@ void TransferHold::setHolder(std::function<void(bool held)> holder)
 
 void TransferHold::stop()
 {
-    if (underWay())
-        FtpClient::setStopped(true);
+    if (!underWay())
+        return;
+    Stopping = true;
+    FtpClient::setStopped(true);
+}
+
+bool TransferHold::stopping()
+{
+    return Stopping;
 }

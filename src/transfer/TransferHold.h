@@ -20,4 +20,7 @@ public:
     // Ends the running transfer at once (the program is to end); the next
     // transfer may run once the last hold has ended.
     static void stop();
+    // Whether the running transfer has been told to stop: what is left of it
+    // ends at its next step, and tells the farmer nothing.
+    static bool stopping();
 };

@@ -3,11 +3,13 @@
 #include "platform/Database.h"
 #include "platform/Dialogs.h"
 #include "platform/EngineError.h"
+#include "platform/FtpClient.h"
 #include "platform/Pointer.h"
 #include "platform/ProgramFolder.h"
 #include "platform/StagedFiles.h"
 #include "platform/ZipArchive.h"
 #include "startup/Globals.h"
+#include "transfer/TransferHold.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -39,6 +41,16 @@ QStringList listedNames(const std::vector<QString> &FileList)
     if (names.isEmpty())
         throw EngineError(5, "Invalid procedure call or argument");
     return names;
+}
+
+// Between the long steps of a restore the session's end is heard, and a
+// restore told to stop ends there, before anything is placed: the farmer's
+// files stay as they were.
+void endWhenStopped()
+{
+    QCoreApplication::processEvents();
+    if (TransferHold::stopping())
+        throw EngineError(FtpClient::Stopped, "The restore was stopped: the program is ending.");
 }
 
 EngineError databaseInUse()
@@ -191,8 +203,10 @@ bool ZipProcedures::UnZipFile(const QString &ArchivePath, const StagedCheck &che
         const int result = unzipJudged(ArchivePath, staged.newFolder());
         if (result != ZipArchive::Success)
             throw EngineError(result, "Error [" + QString::number(result) + "] unzipping file.");
+        endWhenStopped();
         if (check)
             check(staged.newFolder(), work.path());
+        endWhenStopped();
         const Database holder = lockedAgainstOthers();
         staged.place();
         // The restore stands from here: the new database opened whole in the

@@ -2,6 +2,7 @@
 #include "MainWindowFixture.h"
 #include "ModalBoxes.h"
 #include "OnScreen.h"
+#include "PointerSamples.h"
 #include "ReportsFixture.h"
 #include "SmallDisk.h"
 #include "TestRegistry.h"
@@ -124,6 +125,26 @@ private:
     __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
     __user_cap_data_struct m_saved[2] = {};
 };
+
+// The number of pages pdfinfo reads in a PDF, or -1.
+int pagesOfPdf(const QString &path)
+{
+    QProcess pdfinfo;
+    pdfinfo.start("pdfinfo", {path});
+    pdfinfo.waitForFinished();
+    for (const QByteArray &line : pdfinfo.readAllStandardOutput().split('\n'))
+        if (line.startsWith("Pages:"))
+            return line.mid(6).trimmed().toInt();
+    return -1;
+}
+
+QString textOfPdfPage(const QString &path, int page)
+{
+    QProcess pdftotext;
+    pdftotext.start("pdftotext", {"-f", QString::number(page), "-l", QString::number(page), path, "-"});
+    pdftotext.waitForFinished(60000);
+    return QString::fromUtf8(pdftotext.readAllStandardOutput());
+}
 
 } // namespace
 
@@ -448,6 +469,122 @@ private slots:
         QVERIFY2(second.waitForFinished(30000), "a second copy started on the same records");
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 0);
+    }
+
+    // From the farmer's Run Report to the report's window, and through its
+    // Save as PDF, the pointer is the hourglass; the arrow once each is done.
+    void theHourglassShowsThroughoutTheRunAndTheSave()
+    {
+        MainWindowFixture f;
+        installReportFiles(f);
+        SaveDBSetting("Setting", "StartDateSeason", "3/1/2026");
+        const qint64 map = f.addMap("North Range");
+        const qint64 cow = DB.insert("tblAnimal_Type", {"Name", "Unit"}, {"Cow", 1.0});
+        for (int box = 0; box < 20; ++box) {
+            const qint64 pasture = f.addHotspot(map, box, "P" + QString::number(box), box * 100, 0, box * 100 + 90, 90);
+            for (int day = 1; day <= 28; ++day)
+                DB.insert("tblMovement", {"PastureIndex", "AnimalTypeIndex", "Count", "DateIn", "DateOut"},
+                          {pasture, cow, day, QString("2026-03-%1 08:00:00").arg(day, 2, 10, QChar('0')),
+                           QString("2026-03-%1 18:00:00").arg(day, 2, 10, QChar('0'))});
+        }
+        f.open();
+        f.chooseMap(0);
+        QCOMPARE(screenPointer(), Qt::ArrowCursor);
+
+        PointerSamples run;
+        {
+            ModalBoxes boxes;
+            boxes.handle([](QWidget *dialog) {
+                typeDate(dialog->findChild<QDateEdit *>("DTPicker1"), QDate(2026, 3, 1));
+                typeDate(dialog->findChild<QDateEdit *>("DTPicker2"), QDate(2026, 3, 31));
+                pressRun(dialog);
+            });
+            f.window()->findChild<QAction *>("mnuReportSummary")->trigger();
+        }
+        run.stop();
+        QVERIFY2(run.hourglassThroughout(), qPrintable(QString::number(run.samples().size()) + " samples"));
+        QCOMPARE(screenPointer(), Qt::ArrowCursor);
+        frmReportView *view = reportWindows().value(0);
+        QVERIFY(view);
+        QVERIFY(view->pageCount() > 2);
+
+        const QString path = f.file("summary.pdf");
+        PointerSamples save;
+        ModalBoxes boxes;
+        boxes.chooseFile(path);
+        pressSaveAsPdf(view);
+        save.stop();
+        QCOMPARE(boxes.texts(), QStringList({"Save as PDF"}));
+        QVERIFY2(save.hourglassThroughout(), qPrintable(QString::number(save.samples().size()) + " samples"));
+        QCOMPARE(save.samples().size(), view->pageCount());
+        QCOMPARE(screenPointer(), Qt::ArrowCursor);
+        QCOMPARE(pagesOfPdf(path), view->pageCount());
+        QVERIFY(textOfPdf(path).contains("Pasture Summary For North Range"));
+    }
+
+    // The bar's paging and zoom act on the pages the window shows.
+    void theWindowPagesAndZooms()
+    {
+        QString html = "<html><body>";
+        for (int line = 1; line <= 300; ++line)
+            html += "<p>Line " + QString::number(line) + "</p>";
+        auto *view = new frmReportView(html + "</body></html>", "Pasture Summary For North Range");
+        view->setGeometry(50, 50, 650, 400);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view));
+        QVERIFY(view->pageCount() >= 3);
+        QToolBar *bar = view->findChild<QToolBar *>();
+        auto press = [&](const char *action) {
+            QTest::mouseClick(bar->widgetForAction(view->findChild<QAction *>(action)), Qt::LeftButton);
+        };
+        auto *pages = view->findChild<QWidget *>("pages");
+        QVERIFY(pages && pages->isVisible());
+        QCOMPARE(view->currentPage(), 1);
+        press("nextPage");
+        press("nextPage");
+        QCOMPARE(view->currentPage(), 3);
+        press("previousPage");
+        QCOMPARE(view->currentPage(), 2);
+        const int width = pages->width();
+        press("zoomIn");
+        QVERIFY(pages->width() > width);
+        QCOMPARE(view->currentPage(), 2);
+        press("zoomOut");
+        press("zoomOut");
+        QVERIFY(pages->width() < width);
+        QCOMPARE(view->currentPage(), 2);
+        for (int i = 0; i < view->pageCount() + 2; ++i)
+            press("nextPage");
+        QCOMPARE(view->currentPage(), view->pageCount());
+    }
+
+    // Past what Qt lays out on a printer's own resolution (about 2,400 pages
+    // at 1200 dpi), every page is still in the PDF, the last one too.
+    void aReportOfMoreThan2500PagesIsSavedWhole()
+    {
+        MainWindowFixture f;
+        QString html = "<html><body><h2 align=\"center\">Pasture Summary For North Range</h2>";
+        constexpr int Lines = 170000;
+        html.reserve(Lines * 40);
+        for (int line = 1; line <= Lines; ++line)
+            html += "<p>Ins and outs line " + QString::number(line) + "</p>";
+        html += "</body></html>";
+        auto *view = new frmReportView(html, "Pasture Summary For North Range");
+        view->setGeometry(50, 50, 650, 400);
+        view->show();
+        QVERIFY(view->pageCount() > 2500);
+
+        const QString path = f.file("long.pdf");
+        ModalBoxes boxes;
+        boxes.chooseFile(path);
+        pressSaveAsPdf(view);
+        QCOMPARE(boxes.texts(), QStringList({"Save as PDF"}));
+        QCOMPARE(pagesOfPdf(path), view->pageCount());
+        QVERIFY(textOfPdfPage(path, 1).contains("Pasture Summary For North Range"));
+        QVERIFY(textOfPdfPage(path, 1).contains("Ins and outs line 1\n"));
+        const QString last = textOfPdfPage(path, view->pageCount());
+        QVERIFY2(last.contains("Ins and outs line " + QString::number(Lines) + "\n"), qPrintable(last));
+        QVERIFY2(last.contains(QString::number(view->pageCount())), qPrintable(last.right(300)));
     }
 
     void exitingWhileReportsRunEndsTheProgram_data()

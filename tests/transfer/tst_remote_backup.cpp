@@ -3,6 +3,7 @@
 #include "LoggingProxy.h"
 #include "MainWindowFixture.h"
 #include "ModalBoxes.h"
+#include "PointerSamples.h"
 #include "ReadFault.h"
 #include "SmallDisk.h"
 #include "StartRun.h"
@@ -943,6 +944,105 @@ private slots:
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join('\n')));
         // Killed before the first file was placed the restore is undone; once it stands, it stays.
         QVERIFY(olds > 0 && news > 0);
+    }
+
+    // From the menu to "Remote Restore Complete!", the download, the
+    // unpacking and the check and rebuild of the received database alike.
+    void theHourglassShowsUntilTheRestoreIsComplete()
+    {
+        FtpServer server;
+        MainWindowFixture f;
+        f.addMap("North");
+        f.addMap("South");
+        pointAt(f, server);
+        const QMap<QString, QByteArray> restored = farmRecords(f);
+        QTemporaryDir work;
+        write(server.file("herds/backup/" + Archive), contents(archiveOf(work.path(), farmFiles(f))));
+        DB.execute("DELETE FROM tblMap WHERE [MapName] = 'South'");
+        frmMain *w = f.open();
+        ModalBoxes boxes;
+        boxes.press(QMessageBox::Ok);
+        // The work from the archive's arrival until it is removed, once the restore stands.
+        PointerSamples samples([&f] { return QFile::exists(f.file(Archive)); });
+        run(w, "mnuRestore");
+        samples.stop();
+        QCOMPARE(boxes.texts(), QStringList{"Remote Restore Complete!"});
+        QCOMPARE(farmRecords(f), restored);
+        QVERIFY2(samples.hourglassThroughout(), qPrintable(QString::number(samples.samples().size()) + " samples"));
+        QCOMPARE(screenPointer(), Qt::ArrowCursor);
+    }
+
+    // The session's end (SIGTERM) at each step of a restore ends the program
+    // without a word: before the restore stands the farmer's files are as
+    // they were, once it stands they are the backup's, whole either way.
+    void theSessionsEndAtEachStepOfARestoreEndsTheProgram_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<bool>("restoredStays");
+        QTest::newRow("download") << "download" << false;
+        QTest::newRow("unpack") << "unpack" << false;
+        QTest::newRow("rebuild") << "rebuild" << false;
+        QTest::newRow("reopen") << "reopen" << true;
+    }
+
+    void theSessionsEndAtEachStepOfARestoreEndsTheProgram()
+    {
+        QFETCH(QString, step);
+        QFETCH(bool, restoredStays);
+        static const bool sessionEndWatched = (endOnTerminationSignals(), true);
+        Q_UNUSED(sessionEndWatched);
+        FtpServer server;
+        MainWindowFixture f;
+        f.addMap("North");
+        f.addMap("South");
+        pointAt(f, server);
+        const QMap<QString, QByteArray> restored = farmRecords(f);
+        QTemporaryDir work;
+        write(server.file("herds/backup/" + Archive), contents(archiveOf(work.path(), farmFiles(f))));
+        DB.execute("DELETE FROM tblMap WHERE [MapName] = 'South'");
+        const QMap<QString, QByteArray> old = farmRecords(f);
+        frmMain *w = f.open();
+        // The fixture deletes the window itself.
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+
+        // The file step at which each step of the restore is under way.
+        const QMap<QString, std::function<bool(const QString &, const QString &)>> at{
+            {"download", [](const QString &op, const QString &path) { return op == "rename" && path.endsWith(".part") && !path.contains('/'); }},
+            {"unpack", [](const QString &op, const QString &path) { return op == "rename" && path.contains("/new/"); }},
+            {"rebuild", [](const QString &op, const QString &path) { return op == "rename" && path.endsWith("/new/selworth.kx2"); }},
+            {"reopen", [](const QString &op, const QString &path) { return op == "unlink" && path.startsWith(".restore-") && path.endsWith("/journal"); }}};
+        QStringList steps;
+        bool ended = false;
+        ModalBoxes boxes;
+        {
+            const FileSteps watch(f.path(), [&](const char *operation, const QString &path) {
+                const QString relative = QDir(f.path()).relativeFilePath(path);
+                steps << QString(operation) + " " + relative;
+                if (!ended && at[step](operation, relative)) {
+                    ended = true;
+                    ::raise(SIGTERM);
+                }
+            });
+            // From the program's event loop, as the farmer's click runs.
+            QTimer::singleShot(0, w, [w] { run(w, "mnuRestore"); });
+            QTimer limit;
+            limit.setSingleShot(true);
+            connect(&limit, &QTimer::timeout, [] { QApplication::exit(1); });
+            limit.start(30000);
+            QCOMPARE(QApplication::exec(), 0);
+        }
+        QVERIFY2(ended, qPrintable(steps.join('\n')));
+        QVERIFY(!w->isVisible());
+        QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join('\n') + "\n" + steps.join('\n')));
+        for (QWidget *window : QApplication::topLevelWidgets())
+            QVERIFY2(!window->isVisible(), qPrintable(window->objectName()));
+        {
+            const Database db = readOnly(f.databasePath());
+            QCOMPARE(db.first("PRAGMA integrity_check").value(0).toString(), QString("ok"));
+        }
+        QCOMPARE(farmRecords(f), restoredStays ? restored : old);
+        QCOMPARE(leftovers(f.path()), QStringList());
+        QVERIFY(!QFile::exists(f.file(Archive)));
     }
 
     void theMapChooserListsTheRestoredMaps()

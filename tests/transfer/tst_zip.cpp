@@ -8,6 +8,8 @@
 #include "transfer/ZipProcedures.h"
 
 #include <QFile>
+#include <QMap>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -26,6 +28,28 @@ std::vector<QString> listOf(const QStringList &names, size_t places)
         list[size_t(i)] = names[i];
     return list;
 }
+
+// The compression method of each entry, by name, as the archive's central directory gives it.
+QMap<QString, int> methodsOf(const QString &archive)
+{
+    const QByteArray bytes = contents(archive);
+    auto le16 = [&bytes](qsizetype at) { return int(quint8(bytes[at])) | int(quint8(bytes[at + 1])) << 8; };
+    auto le32 = [&](qsizetype at) { return qsizetype(le16(at)) | qsizetype(le16(at + 2)) << 16; };
+    const qsizetype end = bytes.lastIndexOf(QByteArray("PK\x05\x06", 4));
+    QMap<QString, int> methods;
+    if (end < 0)
+        return methods;
+    qsizetype at = le32(end + 16);
+    for (int entry = 0; entry < le16(end + 10); ++entry) {
+        const int nameLength = le16(at + 28);
+        methods.insert(QString::fromUtf8(bytes.mid(at + 46, nameLength)), le16(at + 10));
+        at += 46 + nameLength + le16(at + 30) + le16(at + 32);
+    }
+    return methods;
+}
+
+constexpr int Stored = 0;
+constexpr int Deflated = 8;
 
 }
 
@@ -50,6 +74,41 @@ private slots:
         QVERIFY(DB.isOpen());
         QCOMPARE(DB.query("SELECT * FROM tblMap").size(), 3);
         QVERIFY(!w->zipComponent()->overwrite());
+    }
+
+    // Pictures compressed already (JPEG, GIF, whatever the case of their
+    // suffix) are stored as they are, the database and other pictures
+    // deflated; unpacking reads both back byte for byte.
+    void compressedPicturesAreStoredAndEverythingUnpacksWhole()
+    {
+        MainWindowFixture f;
+        frmMain *w = f.open();
+        const QStringList pictures{"maps/Map1.jpg", "maps/Map2.JPEG", "maps/Map3.gif", "maps/Map4.bmp"};
+        f.makePicture(pictures[0], 40, 30);
+        f.makePicture(pictures[1], 40, 30);
+        // Qt writes no GIF: one white pixel.
+        write(f.file(pictures[2]), QByteArray::fromHex("4749463839610100010080000000000000ffffff21f90401000000002c00000000"
+                                                       "010001000002024401003b"));
+        f.makePicture(pictures[3], 40, 30, "BMP");
+        QMap<QString, QByteArray> packed;
+        for (const QString &picture : pictures)
+            packed.insert(picture, contents(f.file(picture)));
+        const QStringList names = QStringList{"selworth.kx2"} + pictures;
+        const QString archive = f.file("farm.zip");
+        ModalBoxes boxes;
+        w->zipComponent()->ZipFile(archive, listOf(names, 6));
+        QCOMPARE(boxes.texts(), QStringList());
+        QCOMPARE(methodsOf(archive), (QMap<QString, int>{{"selworth.kx2", Deflated}, {"maps/Map1.jpg", Stored},
+                                                         {"maps/Map2.JPEG", Stored}, {"maps/Map3.gif", Stored},
+                                                         {"maps/Map4.bmp", Deflated}}));
+
+        QTemporaryDir unpacked;
+        QCOMPARE(ZipArchive::unzip(archive, unpacked.path(), false), ZipArchive::Success);
+        for (const QString &picture : pictures)
+            QVERIFY2(contents(unpacked.filePath(picture)) == packed.value(picture), qPrintable(picture));
+        // The database is packed as one consistent copy read through the engine.
+        const Database db = Database::open(unpacked.filePath("selworth.kx2"), MainDatabaseKind);
+        QCOMPARE(db.first("PRAGMA integrity_check").value(0).toString(), QString("ok"));
     }
 
     void overwriteCycleReplacesTheFiles()
