@@ -5,6 +5,7 @@
 #include "ModalBoxes.h"
 #include "PointerSamples.h"
 #include "ReadFault.h"
+#include "RunningCopy.h"
 #include "SmallDisk.h"
 #include "StartRun.h"
 #include "TestRegistry.h"
@@ -13,6 +14,7 @@
 #include "mainwindow/frmMain.h"
 #include "OnScreen.h"
 #include "platform/BoundControls.h"
+#include "platform/ProgramFolder.h"
 #include "platform/SessionEnd.h"
 #include "platform/ZipArchive.h"
 #include "startup/Globals.h"
@@ -111,13 +113,15 @@ void pointAt(const TestFolder &f, const FtpServer &server, const QString &passwo
     SaveScrambledSetting("InstallationID", "farm0001");
 }
 
-// Every file and folder in the program folder, hidden ones included.
+// Every file and folder in the program folder, hidden ones included, but
+// the running copy's lock, which is there from the main window's start on.
 QStringList folderEntries(const TestFolder &f)
 {
     QStringList entries;
     QDirIterator it(f.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext())
         entries << QDir(f.path()).relativeFilePath(it.next());
+    entries.removeOne(QFileInfo(singleCopyLockPath()).fileName());
     entries.sort();
     return entries;
 }
@@ -186,11 +190,10 @@ public:
         m_process.kill();
         m_process.waitForFinished();
     }
-    // The main window is up: the copy holds its lock.
+    // The copy has started: it holds its lock.
     bool running() const
     {
-        return m_process.state() == QProcess::Running
-               && !QDir(m_surroundings + "/tmp").entryList({"*.lock"}, QDir::Files | QDir::Hidden).isEmpty();
+        return m_process.state() == QProcess::Running && copyRunsIn(m_surroundings + "/program");
     }
     bool ended() const { return m_process.state() == QProcess::NotRunning; }
     void end() { ::kill(pid_t(m_process.processId()), SIGTERM); }
