@@ -30,6 +30,7 @@ constexpr int NoCurrentRecord = 3021;
 constexpr int DuplicateValue = 3022;
 constexpr int ReadOnly = 3027;
 constexpr int FileNotFoundByEngine = 3024;
+constexpr int ItemNotFound = 3265;
 constexpr int FileLocked = 3050;
 constexpr int FieldTooSmall = 3163;
 constexpr int ValueRequired = 3314;
