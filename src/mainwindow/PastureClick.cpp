@@ -25,7 +25,7 @@ void frmMain::ChoosePastureSummary(int index)
 {
     auto *summary = qobject_cast<frmSummary *>(toolWindow("frmSummary"));
     if (!summary)
-        throw EngineError(91, "Object variable or With block variable not set");
+        throw EngineError(ErrorNumber::ObjectNotSet, "Object variable or With block variable not set");
     summary->showPasture(lbl1[index]->text(), [this, index] { return GetPastureIndex(index); });
 }
 
@@ -138,7 +138,7 @@ void frmMain::dispatchPastureClick(int i)
         return;
     ToolWindow *tool = toolWindow(window);
     if (!tool)
-        throw EngineError(91, "Object variable or With block variable not set");
+        throw EngineError(ErrorNumber::ObjectNotSet, "Object variable or With block variable not set");
     tool->fillPasture(lbl1[i]->text(), keyOf(i));
 }
 

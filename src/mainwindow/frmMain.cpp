@@ -130,7 +130,7 @@ bool toBoolean(const QString &text)
     bool ok = false;
     const double number = text.toDouble(&ok);
     if (!ok)
-        throw EngineError(13, "Type mismatch");
+        throw EngineError(ErrorNumber::TypeMismatch, "Type mismatch");
     return number != 0;
 }
 
@@ -139,7 +139,7 @@ int toWholeNumber(const QString &text)
     bool ok = false;
     const double number = text.trimmed().toDouble(&ok);
     if (!ok)
-        throw EngineError(13, "Type mismatch");
+        throw EngineError(ErrorNumber::TypeMismatch, "Type mismatch");
     return int(std::lround(number));
 }
 
@@ -407,7 +407,7 @@ void frmMain::runLoadSteps()
         try {
             action();
         } catch (const EngineError &e) {
-            if (e.number() != ErrorNumber::InvalidPropertyValue && e.number() != 402)
+            if (e.number() != ErrorNumber::InvalidPropertyValue && e.number() != ErrorNumber::TopmostModalForm)
                 throw;
         }
     };
@@ -519,7 +519,7 @@ void frmMain::chooseMap(int position)
 qint64 frmMain::CurrentMapIndex() const
 {
     if (Combo3->currentIndex() < 0)
-        throw EngineError(381, "Invalid property array index");
+        throw EngineError(ErrorNumber::InvalidArrayIndex, "Invalid property array index");
     return Combo3->currentData().toLongLong();
 }
 

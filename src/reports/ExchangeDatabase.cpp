@@ -22,15 +22,12 @@ const DatabaseKind ExchangeDatabaseKind{.applicationId = 1450340468, .tables = {
 
 namespace {
 
-constexpr int DiskFull = 61;
-constexpr int PermissionDenied = 70;
-
 EngineError copyError(int error)
 {
     if (error == ENOSPC || error == EDQUOT)
-        return {DiskFull, "Disk full"};
+        return {ErrorNumber::DiskFull, "Disk full"};
     if (error == EACCES || error == EPERM || error == EROFS)
-        return {PermissionDenied, "Permission denied"};
+        return {ErrorNumber::PermissionDenied, "Permission denied"};
     return {ErrorNumber::PathFileAccess, "Path/File access error"};
 }
 

@@ -46,7 +46,7 @@ void SetCRPaths(QWidget *parent, const QString &reportFolder, const QString &rep
     try {
         const QString path = reportFolder + reportFile;
         if (!QFile::exists(path))
-            throw EngineError(53, "File not found: " + reportFile);
+            throw EngineError(ErrorNumber::FileNotFound, "File not found: " + reportFile);
         layout = ReportEngine::repointed(path, dataFolder);
     } catch (const EngineError &e) {
         MsgBox(parent, errorText(e, "SetCRPaths()"));

@@ -55,7 +55,7 @@ QString assembleScrambleKey()
         key += QChar(value);
     }
     if (key.size() != 6)
-        throw EngineError(5, "Invalid procedure call or argument");
+        throw EngineError(ErrorNumber::InvalidProcedureCall, "Invalid procedure call or argument");
     return key;
 }
 

@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr int FileNotFound = 53;
-
 void pending()
 {
     QCoreApplication::processEvents();
@@ -152,7 +150,7 @@ ProgramUpdate::Result ProgramUpdate::FTP_UpdateProgram()
         // Only a verified file is ever made executable, and for the owner alone.
         if (!QFile::setPermissions(localFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)
             || !QProcess::startDetached(localFile, {}, workFolder))
-            throw EngineError(FileNotFound, "File not found");
+            throw EngineError(ErrorNumber::FileNotFound, "File not found");
         pending();
         return Result::EndProgram;
     } catch (const EngineError &e) {

@@ -6,11 +6,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace {
-constexpr int PathNotFound = 76;
-constexpr int PathFileAccess = 75;
-}
-
 // The work folder keeps the case of the Windows folder: on this system a path
 // in other case is another path.
 QString EnterWorkFolder()
@@ -19,8 +14,8 @@ QString EnterWorkFolder()
     if (QDir::setCurrent(folder))
         return folder;
     if (QFileInfo::exists(folder))
-        throw EngineError(PathFileAccess, "Path/File access error");
+        throw EngineError(ErrorNumber::PathFileAccess, "Path/File access error");
     if (!QDir().mkdir(folder) || !QDir::setCurrent(folder))
-        throw EngineError(PathNotFound, "Path not found");
+        throw EngineError(ErrorNumber::PathNotFound, "Path not found");
     return folder;
 }
