@@ -89,28 +89,20 @@ const QList<ButtonSpec> &buttonSpecs()
     return specs;
 }
 
-struct ToolSpec
+// The button each tool window answers to; the move windows are told apart by
+// the mode, and the objects list, opened from a menu, has none.
+const QHash<QString, QString> &toolButtons()
 {
-    QString caption;
-    QString buttonKey;
-    bool hideOnly;
-};
-
-const QHash<QString, ToolSpec> &toolSpecs()
-{
-    static const QHash<QString, ToolSpec> specs = {
-        {"frmAddAnimals", {"Add Animals To System", "Add", false}},
-        {"frmMovement", {"Animal Movement", "Move", true}},
-        {"frmMovement2", {"Animal Movement", "Move", false}},
-        {"frmRemoveAnimals", {"Remove Animals From System", "Remove", false}},
-        {"frmSummary", {"Pasture Summary", "Summary", false}},
-        {"frmPastureInfo", {"Pasture Info", "EditPastureInfo", false}},
-        {"frmObservations", {"Observations", "Observations", false}},
-        {"frmObject_Act", {"Object Activities", "Objects Activities", false}},
-        {"frmEdit", {"Edit Map", "EditHotspots", true}},
-        {"frmObjects", {"Setup Objects", "", true}},
+    static const QHash<QString, QString> buttons = {
+        {"frmAddAnimals", "Add"},
+        {"frmRemoveAnimals", "Remove"},
+        {"frmSummary", "Summary"},
+        {"frmPastureInfo", "EditPastureInfo"},
+        {"frmObservations", "Observations"},
+        {"frmObject_Act", "Objects Activities"},
+        {"frmEdit", "EditHotspots"},
     };
-    return specs;
+    return buttons;
 }
 
 // The check buttons whose tool window opens when pressed.
@@ -607,10 +599,7 @@ QString frmMain::toolWindowFor(const QString &key) const
 {
     if (key == "Move")
         return AppMode == "Linking" ? "frmMovement" : AppMode == "Independent" ? "frmMovement2" : QString();
-    for (auto it = toolSpecs().cbegin(); it != toolSpecs().cend(); ++it)
-        if (!key.isEmpty() && it->buttonKey == key)
-            return it.key();
-    return {};
+    return toolButtons().key(key);
 }
 
 bool frmMain::openToolWindow(const QString &name)
@@ -668,8 +657,8 @@ ToolWindow *frmMain::createToolWindow(const QString &name)
         return new frmRemoveAnimals(this);
     if (name == "frmSummary")
         return new frmSummary(this);
-    const ToolSpec spec = toolSpecs().value(name);
-    return new ToolWindow(name, spec.caption, spec.buttonKey, spec.hideOnly, this);
+    Q_UNREACHABLE();
+    return nullptr;
 }
 
 frmEdit *frmMain::editWindow()

@@ -48,7 +48,4 @@ inline EngineError unzipError(int result)
     return EngineError(ErrorNumber::PathFileAccess, "Error [" + QString::number(result) + "] unzipping file.");
 }
 
-// Copies one entry into a file (replaced when it exists).
-int extractEntry(const QString &archivePath, const QString &entryName, const QString &targetPath);
-
 }

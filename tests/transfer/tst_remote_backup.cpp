@@ -370,9 +370,10 @@ QList<QPair<qint64, qint64>> batches(const Database &db)
 // The database packed in the archive on the server.
 QString archivedDatabase(const FtpServer &server, const QTemporaryDir &work)
 {
-    const QString path = work.filePath("archived.kx2");
-    ZipArchive::extractEntry(server.file("herds/backup/" + Archive), "selworth.kx2", path);
-    return path;
+    const QString folder = work.filePath("archived");
+    QDir().mkpath(folder);
+    ZipArchive::unzip(server.file("herds/backup/" + Archive), folder, true);
+    return folder + "/selworth.kx2";
 }
 
 Database readOnly(const QString &path)
