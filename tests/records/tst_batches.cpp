@@ -175,6 +175,33 @@ private slots:
         QCOMPARE(w.cell(1, CountColumn::Move), QString("0"));
     }
 
+    void allUpToWhatOneOperationTakes_data()
+    {
+        // Cow (10 head) and Calf.
+        QTest::addColumn<int>("calves");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("exactly 32,767 head in all") << 32757 << true;
+        QTest::newRow("one head more") << 32758 << false;
+    }
+
+    void allUpToWhatOneOperationTakes()
+    {
+        QFETCH(int, calves);
+        QFETCH(bool, taken);
+        Pasture p;
+        p.batch(p.cows, 10, Out.addDays(-20));
+        p.batch(p.calves, calves, Out.addDays(-20));
+        AmountWindow w;
+        LoadOpenCounts(w.grid, Pasture::Key, Out, false, true);
+        ModalBoxes boxes;
+        if (!taken)
+            boxes.press(QMessageBox::Ok);
+        QCOMPARE(SetAllAmounts(w.grid, &w.window), taken);
+        QCOMPARE(boxes.texts(), taken ? QStringList() : QStringList{"You cannot move or remove more than 32,767 animals at once!"});
+        QCOMPARE(w.cell(0, CountColumn::Move), taken ? QString::number(calves) : QString("0"));
+        QCOMPARE(w.cell(1, CountColumn::Move), taken ? QString("10") : QString("0"));
+    }
+
     void stepRunsForEveryRowWithAnAmount()
     {
         Pasture p;
