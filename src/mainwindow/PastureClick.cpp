@@ -129,11 +129,8 @@ void frmMain::dispatchPastureClick(int i)
         ChoosePastureSummary(i);
         return;
     }
-    static const QHash<QString, QString> pastureWindows = {
-        {"Add", "frmAddAnimals"},       {"Observations", "frmObservations"}, {"Objects Activities", "frmObject_Act"},
-        {"Objects", "frmObjects"},      {"EditPastureInfo", "frmPastureInfo"},
-    };
-    const QString window = pastureWindows.value(CurrentAction);
+    // The map editing window takes its clicks as drawing, never a pasture.
+    const QString window = CurrentAction == "EditHotspots" ? QString() : toolWindowFor(CurrentAction);
     if (window.isEmpty())
         return;
     ToolWindow *tool = toolWindow(window);

@@ -89,11 +89,12 @@ const QList<ButtonSpec> &buttonSpecs()
     return specs;
 }
 
-// The button each tool window answers to; the move windows are told apart by
-// the mode, and the objects list, opened from a menu, has none.
-const QHash<QString, QString> &toolButtons()
+// The action each tool window serves: its button's key, or for the objects
+// list, opened from a menu, the action the menu sets. The move windows are
+// told apart by the mode.
+const QHash<QString, QString> &toolActions()
 {
-    static const QHash<QString, QString> buttons = {
+    static const QHash<QString, QString> actions = {
         {"frmAddAnimals", "Add"},
         {"frmRemoveAnimals", "Remove"},
         {"frmSummary", "Summary"},
@@ -101,8 +102,9 @@ const QHash<QString, QString> &toolButtons()
         {"frmObservations", "Observations"},
         {"frmObject_Act", "Objects Activities"},
         {"frmEdit", "EditHotspots"},
+        {"frmObjects", "Objects"},
     };
-    return buttons;
+    return actions;
 }
 
 // The check buttons whose tool window opens when pressed.
@@ -599,7 +601,7 @@ QString frmMain::toolWindowFor(const QString &key) const
 {
     if (key == "Move")
         return AppMode == "Linking" ? "frmMovement" : AppMode == "Independent" ? "frmMovement2" : QString();
-    return toolButtons().key(key);
+    return toolActions().key(key);
 }
 
 bool frmMain::openToolWindow(const QString &name)
@@ -687,14 +689,7 @@ void frmMain::HideForms()
 
 void frmMain::ReturnFocus()
 {
-    static const QHash<QString, QString> windows = {
-        {"Summary", "frmSummary"}, {"Objects", "frmObjects"}, {"EditPastureInfo", "frmPastureInfo"},
-        {"Observations", "frmObservations"}, {"Objects Activities", "frmObject_Act"}, {"Add", "frmAddAnimals"},
-        {"Remove", "frmRemoveAnimals"}, {"EditHotspots", "frmEdit"},
-    };
-    const QString name = CurrentAction == "Move" ? (AppMode == "Linking" ? "frmMovement" : "frmMovement2")
-                                                 : windows.value(CurrentAction);
-    ToolWindow *window = toolWindow(name);
+    ToolWindow *window = toolWindow(toolWindowFor(CurrentAction));
     if (window && window->isVisible()) {
         window->activateWindow();
         window->setFocus();
