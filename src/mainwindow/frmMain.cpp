@@ -430,7 +430,7 @@ void frmMain::runLoadSteps()
         HotspotCount = 0;
         CurrentAction = QStringLiteral("NONE");
     });
-    stepOf([] { ShowBorders = toBoolean(GetDBSetting("Setting", "ShowBoxes")); });
+    stepOf([] { ShowBorders = toBoolean(GetDBSetting(SettingKey::ShowBoxes)); });
     stepOf([this] { fillMapChooser(); });
     stepOf([this] {
         if (Combo3->count() > 0)

@@ -111,7 +111,7 @@ QLabel *frmSummary::addUnit(const QString &text, int top)
 
 void frmSummary::activated()
 {
-    lblUnit->setText("AUs/" + GetDBSetting("Setting", "Unit"));
+    lblUnit->setText("AUs/" + GetDBSetting(SettingKey::Unit));
 }
 
 void frmSummary::showPasture(const QString &name, const PastureKeyLookup &key)
@@ -160,7 +160,7 @@ void frmSummary::showCurrentAnimals(qint64 pasture, const QDateTime &now)
 
 std::optional<QDate> frmSummary::seasonStart()
 {
-    const QString stored = GetDBSetting("Setting", "StartDateSeason");
+    const QString stored = GetDBSetting(SettingKey::StartDateSeason);
     if (IsDate(stored))
         return DateValue(stored);
 
@@ -178,7 +178,7 @@ std::optional<QDate> frmSummary::seasonStart()
         show();
         return std::nullopt;
     }
-    SaveDBSetting("Setting", "StartDateSeason", answer);
+    SaveDBSetting(SettingKey::StartDateSeason, answer);
     return DateValue(answer);
 }
 

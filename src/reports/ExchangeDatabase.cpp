@@ -80,7 +80,7 @@ Bounds boundsOf(const ReportRange &range)
 
 void fillPastures(const Database &report, const ReportRange &range, const Bounds &bounds)
 {
-    const QString areaUnit = GetDBSetting("Setting", "Unit");
+    const QString areaUnit = GetDBSetting(SettingKey::Unit);
     const Rows pastures = DB.query(
         "SELECT p.[Index] AS PastureKey, p.BoxName, c.[Size], c.Capacity_Season, c.Capacity_Grazing, "
         "c.Number_Grazing, c.Sequence_Grazing, c.Terrain, c.Vegetation, c.Condition, c.Owner, c.Tenant, c.Legal "

@@ -19,7 +19,7 @@ namespace {
 // Gives false when the farmer gave no date and the operation ends.
 bool ensureSeasonStart(QWidget *parent)
 {
-    if (IsDate(GetDBSetting("Setting", "StartDateSeason")))
+    if (IsDate(GetDBSetting(SettingKey::StartDateSeason)))
         return true;
     QString prompt = "You do not yet have a season start date defined. Please input the start date for your grazing "
                      "season.";
@@ -31,7 +31,7 @@ bool ensureSeasonStart(QWidget *parent)
             return false;
         }
         if (IsDate(answer)) {
-            SaveDBSetting("Setting", "StartDateSeason", answer);
+            SaveDBSetting(SettingKey::StartDateSeason, answer);
             return true;
         }
         prompt = "Invalid date. Please try again.";

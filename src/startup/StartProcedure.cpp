@@ -98,7 +98,7 @@ void clearInterruptedTransfers()
 
 bool agreementAccepted()
 {
-    return GetDBSetting("Setting", "AgreementAccepted") == "True";
+    return GetDBSetting(SettingKey::AgreementAccepted) == "True";
 }
 
 } // namespace
@@ -152,7 +152,7 @@ bool Main(const MainWindowLoader &loadMainWindow)
             if (previousVersion < QStringLiteral("1.1.7"))
                 SaveScrambledSetting("UpdatePW", InstallConfig::transferPassword());
         });
-        step(10049, [] { AppMode = GetDBSetting("Setting", "AppMode"); });
+        step(10049, [] { AppMode = GetDBSetting(SettingKey::AppMode); });
         QStringList movies;
         step(10053, [&] { movies = FindFiles("*.swf", programPath("help") + "/"); });
         step(10054, [&] { HelpInstalled = !movies.isEmpty(); });
@@ -167,7 +167,7 @@ bool Main(const MainWindowLoader &loadMainWindow)
             frmAgreement agreement;
             accepted = agreement.exec() == QDialog::Accepted;
             if (accepted)
-                SaveDBSetting("Setting", "AgreementAccepted", "True");
+                SaveDBSetting(SettingKey::AgreementAccepted, "True");
         });
         if (!accepted) {
             frmSplash::closeStartSplash();
