@@ -147,10 +147,10 @@ PastureKeyLookup frmMain::keyOf(int boxIndex)
 void frmMain::ChoosePastureMovements(int index)
 {
     const frmMovement2::End end = frmMovement2::nextEnd();
-    if (AppMode == "Linking") {
+    if (AppMode.isLinking()) {
         if (auto *view = qobject_cast<frmMovement *>(toolWindow("frmMovement")))
             view->choosePasture(end, lbl1[index]->text());
-    } else if (AppMode == "Independent") {
+    } else if (AppMode.isIndependent()) {
         if (auto *move = qobject_cast<frmMovement2 *>(toolWindow("frmMovement2")))
             move->choosePasture(end, lbl1[index]->text(), keyOf(index));
     }
@@ -158,9 +158,9 @@ void frmMain::ChoosePastureMovements(int index)
 
 void frmMain::ChoosePastureRemove(int boxIndex)
 {
-    if (AppMode == "Linking") {
+    if (AppMode.isLinking()) {
         MsgBox(this, "In Development!", QMessageBox::Ok, QMessageBox::Warning);
-    } else if (AppMode == "Independent") {
+    } else if (AppMode.isIndependent()) {
         if (ToolWindow *window = toolWindow("frmRemoveAnimals"))
             window->fillPasture(lbl1[boxIndex]->text(), keyOf(boxIndex));
     }

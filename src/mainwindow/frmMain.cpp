@@ -600,7 +600,7 @@ void frmMain::Toolbar1_ButtonClick(QAction *button)
 QString frmMain::toolWindowFor(const QString &key) const
 {
     if (key == "Move")
-        return AppMode == "Linking" ? "frmMovement" : AppMode == "Independent" ? "frmMovement2" : QString();
+        return AppMode.isLinking() ? "frmMovement" : AppMode.isIndependent() ? "frmMovement2" : QString();
     return toolActions().key(key);
 }
 

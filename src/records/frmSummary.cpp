@@ -116,7 +116,7 @@ void frmSummary::activated()
 
 void frmSummary::showPasture(const QString &name, const PastureKeyLookup &key)
 {
-    if (AppMode != "Linking" && AppMode != "Independent")
+    if (!AppMode.isLinking() && !AppMode.isIndependent())
         return;
     showOrEmpty([&] { summarise(name, key); }, [this] { clearSummary(); });
 }

@@ -174,7 +174,7 @@ bool Main(const MainWindowLoader &loadMainWindow)
             return false;
         }
 
-        if (AppMode == "Linking") {
+        if (AppMode.isLinking()) {
             try {
                 openHerdRecords();
             } catch (const StepFailure &failure) {
@@ -195,9 +195,9 @@ bool Main(const MainWindowLoader &loadMainWindow)
             main = loadMainWindow();
             if (!main)
                 return;
-            if (AppMode == "Linking")
+            if (AppMode.isLinking())
                 setCaption(main, appTitle() + " v" + AppVersion + " -- " + IniDataFileName);
-            else if (AppMode == "Independent")
+            else if (AppMode.isIndependent())
                 setCaption(main, appTitle() + " v" + AppVersion);
         });
         if (!main)
