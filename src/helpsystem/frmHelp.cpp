@@ -3,6 +3,7 @@
 #include "helpsystem/frmFlash.h"
 
 #include "platform/Dialogs.h"
+#include "platform/EngineError.h"
 #include "platform/Pointer.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Twips.h"
@@ -55,11 +56,6 @@ constexpr Topic Topics[] = {
 };
 
 const QStringList Sections = {"quick", "buttonbar", "file", "report", "options"};
-
-// The number the file system gives for a file that is not there.
-constexpr int FileNotFound = 53;
-// The desktop has no program that opens the guide, or it would not start.
-constexpr int LaunchFailed = 5;
 
 const Topic *topic(const QString &key)
 {
@@ -134,11 +130,11 @@ void frmHelp::TreeView1_NodeClick(QTreeWidgetItem *node)
     if (key == "vdguide") {
         const QString guide = programPath("help/vdguide.pdf");
         if (!QFileInfo::exists(guide))
-            MsgBox(this, "Error launching help [" + QString::number(FileNotFound) + "].", QMessageBox::Ok,
-                   QMessageBox::Warning);
+            MsgBox(this, "Error launching help [" + QString::number(ErrorNumber::FileNotFound) + "].",
+                   QMessageBox::Ok, QMessageBox::Warning);
         else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(guide)))
-            MsgBox(this, "Error launching help [" + QString::number(LaunchFailed) + "].", QMessageBox::Ok,
-                   QMessageBox::Warning);
+            MsgBox(this, "Error launching help [" + QString::number(ErrorNumber::InvalidProcedureCall) + "].",
+                   QMessageBox::Ok, QMessageBox::Warning);
     } else if (const Topic *t = topic(key); t && t->movie) {
         showHelpMovie(this, t->movie);
     }

@@ -67,7 +67,7 @@ void frmMain::showHotspot(int n, const Row &row)
 {
     const int boxIndex = row.value("BoxIndex").toInt();
     if (n >= MaxHotspots || boxIndex < 0 || boxIndex >= MaxHotspots)
-        throw EngineError(9, "Subscript out of range");
+        throw EngineError(ErrorNumber::SubscriptOutOfRange, "Subscript out of range");
     const QString name = row.value("BoxName").toString();
     const double x1 = row.value("X1").toDouble(), y1 = row.value("Y1").toDouble();
     const double x2 = row.value("X2").toDouble(), y2 = row.value("Y2").toDouble();

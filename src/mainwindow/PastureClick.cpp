@@ -25,7 +25,7 @@ void frmMain::ChoosePastureSummary(int index)
 {
     auto *summary = qobject_cast<frmSummary *>(toolWindow("frmSummary"));
     if (!summary)
-        throw EngineError(91, "Object variable or With block variable not set");
+        throw EngineError(ErrorNumber::ObjectNotSet, "Object variable or With block variable not set");
     summary->showPasture(lbl1[index]->text(), [this, index] { return GetPastureIndex(index); });
 }
 
@@ -129,16 +129,13 @@ void frmMain::dispatchPastureClick(int i)
         ChoosePastureSummary(i);
         return;
     }
-    static const QHash<QString, QString> pastureWindows = {
-        {"Add", "frmAddAnimals"},       {"Observations", "frmObservations"}, {"Objects Activities", "frmObject_Act"},
-        {"Objects", "frmObjects"},      {"EditPastureInfo", "frmPastureInfo"},
-    };
-    const QString window = pastureWindows.value(CurrentAction);
+    // The map editing window takes its clicks as drawing, never a pasture.
+    const QString window = CurrentAction == "EditHotspots" ? QString() : toolWindowFor(CurrentAction);
     if (window.isEmpty())
         return;
     ToolWindow *tool = toolWindow(window);
     if (!tool)
-        throw EngineError(91, "Object variable or With block variable not set");
+        throw EngineError(ErrorNumber::ObjectNotSet, "Object variable or With block variable not set");
     tool->fillPasture(lbl1[i]->text(), keyOf(i));
 }
 
@@ -150,10 +147,10 @@ PastureKeyLookup frmMain::keyOf(int boxIndex)
 void frmMain::ChoosePastureMovements(int index)
 {
     const frmMovement2::End end = frmMovement2::nextEnd();
-    if (AppMode == "Linking") {
+    if (AppMode.isLinking()) {
         if (auto *view = qobject_cast<frmMovement *>(toolWindow("frmMovement")))
             view->choosePasture(end, lbl1[index]->text());
-    } else if (AppMode == "Independent") {
+    } else if (AppMode.isIndependent()) {
         if (auto *move = qobject_cast<frmMovement2 *>(toolWindow("frmMovement2")))
             move->choosePasture(end, lbl1[index]->text(), keyOf(index));
     }
@@ -161,9 +158,9 @@ void frmMain::ChoosePastureMovements(int index)
 
 void frmMain::ChoosePastureRemove(int boxIndex)
 {
-    if (AppMode == "Linking") {
+    if (AppMode.isLinking()) {
         MsgBox(this, "In Development!", QMessageBox::Ok, QMessageBox::Warning);
-    } else if (AppMode == "Independent") {
+    } else if (AppMode.isIndependent()) {
         if (ToolWindow *window = toolWindow("frmRemoveAnimals"))
             window->fillPasture(lbl1[boxIndex]->text(), keyOf(boxIndex));
     }

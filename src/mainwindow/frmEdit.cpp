@@ -329,19 +329,22 @@ void frmEdit::cmdDelete_Click()
     const int i = Combo1->currentData().toInt();
     try {
         const qint64 map = main->CurrentMapIndex();
-        // The deletion and the renumbering stand or fall together.
-        Transaction deletion(DB);
-        DB.execute("DELETE FROM tblPasture WHERE MapIndex = ? AND BoxIndex = ?", {map, i});
+        // The deletion and the renumbering stand or fall together, written in
+        // one go: other windows and programs write meanwhile only while no
+        // transaction of ours is open, so the pauses come after it.
+        {
+            Transaction deletion(DB);
+            DB.execute("DELETE FROM tblPasture WHERE MapIndex = ? AND BoxIndex = ?", {map, i});
+            for (const Row &row : DB.query("SELECT [Index], BoxIndex FROM tblPasture WHERE MapIndex = ? "
+                                           "AND BoxIndex > ? ORDER BY BoxIndex",
+                                           {map, i})) {
+                DB.execute("UPDATE tblPasture SET BoxIndex = ? WHERE [Index] = ?",
+                           {row.value("BoxIndex").toInt() - 1, row.value("Index")});
+            }
+            deletion.commit();
+        }
         QCoreApplication::processEvents();
         QThread::msleep(500);
-        for (const Row &row : DB.query("SELECT [Index], BoxIndex FROM tblPasture WHERE MapIndex = ? AND BoxIndex > ? "
-                                       "ORDER BY BoxIndex",
-                                       {map, i})) {
-            DB.execute("UPDATE tblPasture SET BoxIndex = ? WHERE [Index] = ?",
-                       {row.value("BoxIndex").toInt() - 1, row.value("Index")});
-            QCoreApplication::processEvents();
-        }
-        deletion.commit();
     } catch (const EngineError &e) {
         finish();
         message(errorText(e, "cmdDelete_Click()"));

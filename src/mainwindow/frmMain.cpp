@@ -89,28 +89,22 @@ const QList<ButtonSpec> &buttonSpecs()
     return specs;
 }
 
-struct ToolSpec
+// The action each tool window serves: its button's key, or for the objects
+// list, opened from a menu, the action the menu sets. The move windows are
+// told apart by the mode.
+const QHash<QString, QString> &toolActions()
 {
-    QString caption;
-    QString buttonKey;
-    bool hideOnly;
-};
-
-const QHash<QString, ToolSpec> &toolSpecs()
-{
-    static const QHash<QString, ToolSpec> specs = {
-        {"frmAddAnimals", {"Add Animals To System", "Add", false}},
-        {"frmMovement", {"Animal Movement", "Move", true}},
-        {"frmMovement2", {"Animal Movement", "Move", false}},
-        {"frmRemoveAnimals", {"Remove Animals From System", "Remove", false}},
-        {"frmSummary", {"Pasture Summary", "Summary", false}},
-        {"frmPastureInfo", {"Pasture Info", "EditPastureInfo", false}},
-        {"frmObservations", {"Observations", "Observations", false}},
-        {"frmObject_Act", {"Object Activities", "Objects Activities", false}},
-        {"frmEdit", {"Edit Map", "EditHotspots", true}},
-        {"frmObjects", {"Setup Objects", "", true}},
+    static const QHash<QString, QString> actions = {
+        {"frmAddAnimals", "Add"},
+        {"frmRemoveAnimals", "Remove"},
+        {"frmSummary", "Summary"},
+        {"frmPastureInfo", "EditPastureInfo"},
+        {"frmObservations", "Observations"},
+        {"frmObject_Act", "Objects Activities"},
+        {"frmEdit", "EditHotspots"},
+        {"frmObjects", "Objects"},
     };
-    return specs;
+    return actions;
 }
 
 // The check buttons whose tool window opens when pressed.
@@ -130,7 +124,7 @@ bool toBoolean(const QString &text)
     bool ok = false;
     const double number = text.toDouble(&ok);
     if (!ok)
-        throw EngineError(13, "Type mismatch");
+        throw EngineError(ErrorNumber::TypeMismatch, "Type mismatch");
     return number != 0;
 }
 
@@ -139,7 +133,7 @@ int toWholeNumber(const QString &text)
     bool ok = false;
     const double number = text.trimmed().toDouble(&ok);
     if (!ok)
-        throw EngineError(13, "Type mismatch");
+        throw EngineError(ErrorNumber::TypeMismatch, "Type mismatch");
     return int(std::lround(number));
 }
 
@@ -414,7 +408,7 @@ void frmMain::runLoadSteps()
         try {
             action();
         } catch (const EngineError &e) {
-            if (e.number() != ErrorNumber::InvalidPropertyValue && e.number() != 402)
+            if (e.number() != ErrorNumber::InvalidPropertyValue && e.number() != ErrorNumber::TopmostModalForm)
                 throw;
         }
     };
@@ -448,7 +442,7 @@ void frmMain::runLoadSteps()
         HotspotCount = 0;
         CurrentAction = QStringLiteral("NONE");
     });
-    stepOf([] { ShowBorders = toBoolean(GetDBSetting("Setting", "ShowBoxes")); });
+    stepOf([] { ShowBorders = toBoolean(GetDBSetting(SettingKey::ShowBoxes)); });
     stepOf([this] { fillMapChooser(); });
     stepOf([this] {
         if (Combo3->count() > 0)
@@ -531,7 +525,7 @@ void frmMain::chooseMap(int position)
 qint64 frmMain::CurrentMapIndex() const
 {
     if (Combo3->currentIndex() < 0)
-        throw EngineError(381, "Invalid property array index");
+        throw EngineError(ErrorNumber::InvalidArrayIndex, "Invalid property array index");
     return Combo3->currentData().toLongLong();
 }
 
@@ -618,11 +612,8 @@ void frmMain::Toolbar1_ButtonClick(QAction *button)
 QString frmMain::toolWindowFor(const QString &key) const
 {
     if (key == "Move")
-        return AppMode == "Linking" ? "frmMovement" : AppMode == "Independent" ? "frmMovement2" : QString();
-    for (auto it = toolSpecs().cbegin(); it != toolSpecs().cend(); ++it)
-        if (!key.isEmpty() && it->buttonKey == key)
-            return it.key();
-    return {};
+        return AppMode.isLinking() ? "frmMovement" : AppMode.isIndependent() ? "frmMovement2" : QString();
+    return toolActions().key(key);
 }
 
 bool frmMain::openToolWindow(const QString &name)
@@ -680,8 +671,8 @@ ToolWindow *frmMain::createToolWindow(const QString &name)
         return new frmRemoveAnimals(this);
     if (name == "frmSummary")
         return new frmSummary(this);
-    const ToolSpec spec = toolSpecs().value(name);
-    return new ToolWindow(name, spec.caption, spec.buttonKey, spec.hideOnly, this);
+    Q_UNREACHABLE();
+    return nullptr;
 }
 
 frmEdit *frmMain::editWindow()
@@ -710,14 +701,7 @@ void frmMain::HideForms()
 
 void frmMain::ReturnFocus()
 {
-    static const QHash<QString, QString> windows = {
-        {"Summary", "frmSummary"}, {"Objects", "frmObjects"}, {"EditPastureInfo", "frmPastureInfo"},
-        {"Observations", "frmObservations"}, {"Objects Activities", "frmObject_Act"}, {"Add", "frmAddAnimals"},
-        {"Remove", "frmRemoveAnimals"}, {"EditHotspots", "frmEdit"},
-    };
-    const QString name = CurrentAction == "Move" ? (AppMode == "Linking" ? "frmMovement" : "frmMovement2")
-                                                 : windows.value(CurrentAction);
-    ToolWindow *window = toolWindow(name);
+    ToolWindow *window = toolWindow(toolWindowFor(CurrentAction));
     if (window && window->isVisible()) {
         window->activateWindow();
         window->setFocus();

@@ -21,8 +21,6 @@
 
 namespace {
 
-const QString Section = QStringLiteral("Setting");
-
 // A frame of two choices that exclude each other as siblings; neither is
 // chosen until the stored setting or the farmer chooses one.
 void choiceFrame(QWidget *parent, const QString &objectName, const QString &title, int left,
@@ -95,19 +93,19 @@ void frmSettings::Form_Load()
 {
     // The flag in memory is what the map shows, whatever the stored text says.
     Check1->setChecked(ShowBorders);
-    txtStartDateSeason->setText(GetDBSetting(Section, "StartDateSeason"));
+    txtStartDateSeason->setText(GetDBSetting(SettingKey::StartDateSeason));
 
-    const QString unit = GetDBSetting(Section, "Unit");
+    const QString unit = GetDBSetting(SettingKey::Unit);
     cboUnit->clear();
     cboUnit->addItems({"Acre", "Hect"});
     showText(cboUnit, unit);
 
-    const QString latitude = GetDBSetting(Section, "Latitude");
+    const QString latitude = GetDBSetting(SettingKey::Latitude);
     if (latitude == "N")
         optLat[0]->setChecked(true);
     else if (latitude == "S")
         optLat[1]->setChecked(true);
-    const QString longitude = GetDBSetting(Section, "Longitude");
+    const QString longitude = GetDBSetting(SettingKey::Longitude);
     if (longitude == "E")
         optLong[0]->setChecked(true);
     else if (longitude == "W")
@@ -128,10 +126,10 @@ void frmSettings::cmdOK_Click()
     }
 
     const bool showBorders = Check1->isChecked();
-    SaveDBSetting(Section, "ShowBoxes", showBorders ? "True" : "False");
+    SaveDBSetting(SettingKey::ShowBoxes, showBorders ? "True" : "False");
     ShowBorders = showBorders;
-    SaveDBSetting(Section, "StartDateSeason", txtStartDateSeason->text());
-    SaveDBSetting(Section, "Unit", cboUnit->currentText());
+    SaveDBSetting(SettingKey::StartDateSeason, txtStartDateSeason->text());
+    SaveDBSetting(SettingKey::Unit, cboUnit->currentText());
 
     // A missing hemisphere keeps the dialog open; what is saved above stays saved.
     QString latitude;
@@ -143,7 +141,7 @@ void frmSettings::cmdOK_Click()
         MsgBox(this, "Please set your Latitude (North or South) for GPS! ", QMessageBox::Ok, QMessageBox::Warning);
         return;
     }
-    SaveDBSetting(Section, "Latitude", latitude);
+    SaveDBSetting(SettingKey::Latitude, latitude);
 
     QString longitude;
     if (optLong[0]->isChecked())
@@ -154,7 +152,7 @@ void frmSettings::cmdOK_Click()
         MsgBox(this, "Please set your Longitude (East or West) for GPS!", QMessageBox::Ok, QMessageBox::Warning);
         return;
     }
-    SaveDBSetting(Section, "Longitude", longitude);
+    SaveDBSetting(SettingKey::Longitude, longitude);
 
     accept();
 }

@@ -218,10 +218,10 @@ void BoundGrid::showRows()
 void BoundGrid::showRow(int row)
 {
     const QScopedValueRollback showing(m_showing, true);
-    const Row stored = isNewRow(row) ? Row() : m_data->rows()[row];
+    const bool newRow = isNewRow(row);
     for (int column = 0; column < m_columns.size(); ++column) {
         const BoundColumn &c = m_columns[column];
-        const QVariant value = stored.value(c.field);
+        const QVariant value = newRow ? QVariant() : m_data->rows()[row].value(c.field);
         m_model->item(row, column)->setText(c.show && !value.isNull() ? c.show(value) : value.toString());
     }
 }

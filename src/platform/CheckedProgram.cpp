@@ -1,5 +1,6 @@
 #include "platform/CheckedProgram.h"
 
+#include "platform/PrivateFiles.h"
 #include "platform/UpdateSignature.h"
 
 #include <QFile>
@@ -46,6 +47,7 @@ bool CheckedProgram::startDetached(const QString &folder) const
     const QByteArray where = QFile::encodeName(folder);
     char name[] = "update.exe";
     char *arguments[] = {name, nullptr};
+    const mode_t mask = sessionFileMask();
     int report[2];
     if (::pipe2(report, O_CLOEXEC) != 0)
         return false;
@@ -60,6 +62,7 @@ bool CheckedProgram::startDetached(const QString &folder) const
         sigemptyset(&none);
         ::sigprocmask(SIG_SETMASK, &none, nullptr);
         ::signal(SIGPIPE, SIG_DFL);
+        ::umask(mask);
         // A script's interpreter reads the script by its descriptor, which must stay open.
         if (error == 0 && (::chdir(where.constData()) != 0 || ::fcntl(m_fd, F_SETFD, 0) != 0))
             error = errno;

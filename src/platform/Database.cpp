@@ -75,12 +75,19 @@ QSqlQuery prepared(const QString &connection, const QString &sql, const QVariant
     return q;
 }
 
-Rows readRows(QSqlQuery &q)
+QStringList fieldNames(const QSqlQuery &q)
 {
     const QSqlRecord record = q.record();
     QStringList names;
     for (int i = 0; i < record.count(); ++i)
         names << record.fieldName(i);
+    return names;
+}
+
+Rows readRows(QSqlQuery &q)
+{
+    const QSqlRecord record = q.record();
+    const QStringList names = fieldNames(q);
     Rows rows;
     while (q.next()) {
         QVariantList values;
@@ -116,8 +123,8 @@ QVariant Row::value(const QString &field) const
 {
     for (int i = 0; i < m_names.size(); ++i)
         if (m_names[i].compare(field, Qt::CaseInsensitive) == 0)
-            return m_values[i];
-    return {};
+            return m_values.value(i);
+    throw EngineError(ErrorNumber::ItemNotFound, "Item not found in this collection. (" + field + ")");
 }
 
 Database::~Database() { close(); }
@@ -360,8 +367,12 @@ Rows Database::query(const QString &sql, const QVariantList &params) const
 
 Row Database::first(const QString &sql, const QVariantList &params) const
 {
-    const Rows rows = query(sql, params);
-    return rows.isEmpty() ? Row() : rows.first();
+    if (!isOpen())
+        throw EngineError(ErrorNumber::EngineGeneral, "Object invalid or no longer set.");
+    QSqlQuery q = prepared(m_connection, sql, params);
+    const QStringList names = fieldNames(q);
+    const Rows rows = readRows(q);
+    return rows.isEmpty() ? Row(names, {}) : rows.first();
 }
 
 int Database::execute(const QString &sql, const QVariantList &params) const

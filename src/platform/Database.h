@@ -15,8 +15,9 @@
 struct sqlite3;
 struct sqlite3_stmt;
 class Statement;
-// One row of a query, with its fields in the query's order; a field that is
-// not there reads as Null like an empty one would, so callers stay simple.
+// One row of a query, with its fields in the query's order. A field the query
+// does not name is an error, as the engine's own collection refuses it: a
+// misspelt name must not read as an empty field.
 class Row
 {
 public:
@@ -97,6 +98,8 @@ public:
 
     Rows query(const QString &sql, const QVariantList &params = {}) const;
     // The first row of a query, or an empty row when there is none.
+    // The first row; with none, a row of no values (count() 0) whose fields
+    // the query names read as Null.
     Row first(const QString &sql, const QVariantList &params = {}) const;
     // Runs an INSERT, UPDATE or DELETE and gives the number of rows it changed.
     int execute(const QString &sql, const QVariantList &params = {}) const;

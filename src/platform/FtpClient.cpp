@@ -335,7 +335,7 @@ void FtpClient::setRemoteFolder(const QString &folder)
 void FtpClient::setTransferType(int type)
 {
     if (type != TypeBinary)
-        throw EngineError(380, "Invalid property value");
+        throw EngineError(ErrorNumber::InvalidPropertyValue, "Invalid property value");
 }
 
 void FtpClient::List(const QString &arguments)
@@ -392,7 +392,7 @@ void FtpClient::Store(const QString &remoteName, const QString &localPath)
     checkName(remoteName);
     QFile file(localPath);
     if (!file.open(QIODevice::ReadOnly))
-        throw EngineError(53, "File not found: " + QFileInfo(localPath).fileName());
+        throw EngineError(ErrorNumber::FileNotFound, "File not found: " + QFileInfo(localPath).fileName());
     const QString partName = remoteName + ".part";
     try {
         prepare();

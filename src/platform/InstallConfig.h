@@ -19,8 +19,6 @@ inline QString transferPassword() { return value("Transfer/Password"); }
 inline QString backupUrl() { return value("Backup/URL"); }
 inline QString installationId() { return value("Backup/InstallationID"); }
 inline QString helpWebServer() { return value("Help/WebServer"); }
-inline QString engineUser() { return value("Engine/User"); }
-inline QString enginePassword() { return value("Engine/Password"); }
 inline QString scrambleKeyCodes() { return value("Scramble/KeyCodes"); }
 inline QString updateSigningKey() { return value("Update/SigningKey"); }
 inline QString aerialPhotoService() { return value("Map/AerialPhotoService"); }

@@ -3,13 +3,29 @@
 #include <QFile>
 
 #include <cerrno>
+#include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+std::optional<mode_t> SessionMask;
+}
+
 void keepNewFilesPrivate()
 {
-    ::umask(077);
+    const mode_t session = ::umask(077);
+    if (!SessionMask)
+        SessionMask = session;
+}
+
+mode_t sessionFileMask()
+{
+    if (SessionMask)
+        return *SessionMask;
+    const mode_t current = ::umask(077);
+    ::umask(current);
+    return current;
 }
 
 bool createPrivately(QFile &file, const QString &path)

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <sys/types.h>
+
 class QFile;
 
 // The farmer's files are his alone: the transfer password, the records and
@@ -11,6 +13,9 @@ class QFile;
 // (0600) and every folder it makes is his only (0700), whatever umask the
 // session has.
 void keepNewFilesPrivate();
+// The umask the session gave the program, for the programs it starts: an
+// update installs the farmer's program as he would.
+mode_t sessionFileMask();
 
 // Makes a new file at the path, private to the owner, and opens it for
 // writing in the QFile. A file or link already at that name is removed first

@@ -29,7 +29,6 @@ struct LibZip
     decltype(&::zip_source_file) source_file = nullptr;
     decltype(&::zip_source_free) source_free = nullptr;
     decltype(&::zip_file_add) file_add = nullptr;
-    decltype(&::zip_name_locate) name_locate = nullptr;
     decltype(&::zip_set_file_compression) set_file_compression = nullptr;
     bool loaded = false;
     QString failure;
@@ -49,7 +48,6 @@ struct LibZip
                && library.resolve(source_file, "zip_source_file")
                && library.resolve(source_free, "zip_source_free")
                && library.resolve(file_add, "zip_file_add")
-               && library.resolve(name_locate, "zip_name_locate")
                && library.resolve(set_file_compression, "zip_set_file_compression");
         failure = library.errorString();
     }
@@ -230,17 +228,6 @@ int ZipArchive::safeEntryNames(const QString &archivePath, QStringList &names)
     if (!archive.za)
         return CannotOpen;
     return safeNames(archive.za, names);
-}
-
-int ZipArchive::extractEntry(const QString &archivePath, const QString &entryName, const QString &targetPath)
-{
-    ReadArchive archive(archivePath);
-    if (!archive.za)
-        return CannotOpen;
-    const zip_int64_t index = libzip().name_locate(archive.za, entryName.toUtf8().constData(), ZIP_FL_ENC_GUESS);
-    if (index < 0)
-        return MissingFile;
-    return copyEntry(archive.za, zip_uint64_t(index), targetPath);
 }
 
 int ZipArchive::unzip(const QString &archivePath, const QString &targetFolder, bool overwrite)

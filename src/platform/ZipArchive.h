@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/EngineError.h"
+
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -39,7 +41,11 @@ int unzip(const QString &archivePath, const QString &targetFolder, bool overwrit
 // otherwise.
 int safeEntryNames(const QString &archivePath, QStringList &names);
 
-// Copies one entry into a file (replaced when it exists).
-int extractEntry(const QString &archivePath, const QString &entryName, const QString &targetPath);
+// A failed unzip as an error of the program: the text tells the component's
+// result, which is no number of the program's own errors.
+inline EngineError unzipError(int result)
+{
+    return EngineError(ErrorNumber::PathFileAccess, "Error [" + QString::number(result) + "] unzipping file.");
+}
 
 }

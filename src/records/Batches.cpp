@@ -30,11 +30,6 @@ qint64 amountOf(const QString &text)
     return qint64(readAmount(text).value_or(0));
 }
 
-qint64 amountOf(const UnboundGrid *grid)
-{
-    return amountOf(grid->cellText(CountColumn::Move));
-}
-
 // Visits every row from the first; nothing when the first row has no type.
 template <typename F>
 void walk(UnboundGrid *grid, F &&visit)
@@ -49,14 +44,40 @@ void walk(UnboundGrid *grid, F &&visit)
     while (grid->moveNext());
 }
 
-// The amounts of every row but the current one.
-qint64 otherAmounts(const UnboundGrid *grid)
+AmountRow rowOf(const QAbstractItemModel *rows, int row)
+{
+    const auto text = [rows, row](int column) { return rows->index(row, column).data().toString(); };
+    return {text(animalTypeIndexColumn(true)).toLongLong(), text(CountColumn::AnimalType),
+            text(CountColumn::Count).toLongLong(), amountOf(text(CountColumn::Move))};
+}
+
+// The grid's rows as the rules take them.
+AmountPlan planOf(UnboundGrid *grid, qint64 pasture)
+{
+    AmountPlan plan{pasture, {}};
+    walk(grid, [&] { plan.rows << rowOf(grid->model(), grid->currentRowIndex()); });
+    return plan;
+}
+
+// The plan's counts and amounts shown in the grid's rows, in order.
+void show(UnboundGrid *grid, const AmountPlan &plan, bool counts)
+{
+    int i = 0;
+    walk(grid, [&] {
+        const AmountRow &row = plan.rows.at(i++);
+        if (counts)
+            grid->setCellText(CountColumn::Count, QString::number(row.count));
+        grid->setCellText(CountColumn::Move, QString::number(row.amount));
+        if (counts)
+            QCoreApplication::processEvents();
+    });
+}
+
+qint64 totalOf(const AmountPlan &plan, qint64 AmountRow::*field)
 {
     qint64 total = 0;
-    const QAbstractItemModel *rows = grid->model();
-    for (int row = 0; row < rows->rowCount(); ++row)
-        if (row != grid->currentRowIndex())
-            total += amountOf(rows->index(row, CountColumn::Move).data().toString());
+    for (const AmountRow &row : plan.rows)
+        total += row.*field;
     return total;
 }
 
@@ -74,6 +95,66 @@ void refuse(ToolWindow *window, const QString &text)
 
 } // namespace
 
+AmountPlan OpenAmounts(qint64 pasture, const QDateTime &moment, bool atMomentCounts)
+{
+    const QString before = atMomentCounts ? "<=" : "<";
+    const Rows counts = DB.query("SELECT m.AnimalTypeIndex, SUM(m.[Count]) AS [Count], t.Name "
+                                 "FROM tblMovement m LEFT JOIN tblAnimal_Type t ON t.[Index] = m.AnimalTypeIndex "
+                                 "WHERE m.PastureIndex = ? AND m.DateOut IS NULL AND m.DateIn " + before + " ? "
+                                 "GROUP BY m.AnimalTypeIndex ORDER BY t.Name",
+                                 {pasture, toDbDateTime(moment)});
+    AmountPlan plan{pasture, {}};
+    for (const Row &row : counts)
+        plan.rows << AmountRow{row.value("AnimalTypeIndex").toLongLong(), row.value("Name").toString(),
+                               row.value("Count").toLongLong(), 0};
+    return plan;
+}
+
+QString CheckAmountCell(const AmountPlan &plan, int row, const QString &typed)
+{
+    if (typed.trimmed().isEmpty())
+        return {};
+    const std::optional<double> amount = readAmount(typed);
+    if (!amount)
+        return "You must enter a valid number!";
+    if (*amount > double(plan.rows.at(row).count))
+        return "You cannot enter a number greater than the count in the pasture!";
+    if (*amount + double(totalOf(plan, &AmountRow::amount) - plan.rows.at(row).amount) > MaxAmount)
+        return TooManyAtOnce;
+    return {};
+}
+
+bool ApplyAmounts(AmountPlan &plan, const QDateTime &out, const AmountStep &step)
+{
+    if (totalOf(plan, &AmountRow::amount) == 0)
+        return false;
+    {
+        Transaction operation(DB);
+        for (const AmountRow &row : plan.rows) {
+            if (row.amount == 0)
+                continue;
+            TakeOutAnimals(plan.pasture, row.animalType, row.amount, out);
+            if (step)
+                step(row.animalType, row.amount);
+        }
+        operation.commit();
+    }
+    for (AmountRow &row : plan.rows) {
+        row.count -= row.amount;
+        row.amount = 0;
+    }
+    return true;
+}
+
+QString SetAllAmounts(AmountPlan &plan)
+{
+    if (totalOf(plan, &AmountRow::count) > MaxAmount)
+        return TooManyAtOnce;
+    for (AmountRow &row : plan.rows)
+        row.amount = row.count;
+    return {};
+}
+
 int animalTypeIndexColumn(bool withMove) { return withMove ? 3 : 2; }
 
 UnboundGrid *makeCountGrid(bool withMove, QWidget *parent)
@@ -87,18 +168,12 @@ UnboundGrid *makeCountGrid(bool withMove, QWidget *parent)
 
 void LoadOpenCounts(UnboundGrid *grid, qint64 pasture, const QDateTime &moment, bool atMomentCounts, bool withMove)
 {
-    const QString before = atMomentCounts ? "<=" : "<";
-    const Rows counts = DB.query("SELECT m.AnimalTypeIndex, SUM(m.[Count]) AS [Count], t.Name "
-                                 "FROM tblMovement m LEFT JOIN tblAnimal_Type t ON t.[Index] = m.AnimalTypeIndex "
-                                 "WHERE m.PastureIndex = ? AND m.DateOut IS NULL AND m.DateIn " + before + " ? "
-                                 "GROUP BY m.AnimalTypeIndex ORDER BY t.Name",
-                                 {pasture, toDbDateTime(moment)});
     grid->removeAll();
-    for (const Row &row : counts) {
-        QStringList cells = {row.value("Name").toString(), row.value("Count").toString()};
+    for (const AmountRow &row : OpenAmounts(pasture, moment, atMomentCounts).rows) {
+        QStringList cells = {row.name, QString::number(row.count)};
         if (withMove)
             cells << "0";
-        cells << row.value("AnimalTypeIndex").toString();
+        cells << QString::number(row.animalType);
         grid->addItem(cells);
         QCoreApplication::processEvents();
     }
@@ -144,14 +219,11 @@ void CheckAmountCell(UnboundGrid *grid, ToolWindow *window, bool &cancel, bool &
         grid->setCellText(CountColumn::Move, "0");
         return;
     }
-    const std::optional<double> amount = readAmount(text);
-    QString refusal;
-    if (!amount)
-        refusal = "You must enter a valid number!";
-    else if (*amount > grid->cellText(CountColumn::Count).toDouble())
-        refusal = "You cannot enter a number greater than the count in the pasture!";
-    else if (*amount + otherAmounts(grid) > MaxAmount)
-        refusal = TooManyAtOnce;
+    AmountPlan plan;
+    const QAbstractItemModel *rows = grid->model();
+    for (int row = 0; row < rows->rowCount(); ++row)
+        plan.rows << rowOf(rows, row);
+    const QString refusal = CheckAmountCell(plan, grid->currentRowIndex(), text);
     if (refusal.isEmpty())
         return;
     refuse(window, refusal);
@@ -161,43 +233,21 @@ void CheckAmountCell(UnboundGrid *grid, ToolWindow *window, bool &cancel, bool &
 
 bool ApplyAmounts(UnboundGrid *grid, qint64 pasture, const QDateTime &out, const AmountStep &step)
 {
-    qint64 total = 0;
-    walk(grid, [&] { total += amountOf(grid); });
-    if (total == 0)
+    AmountPlan plan = planOf(grid, pasture);
+    if (!ApplyAmounts(plan, out, step))
         return false;
-
-    const int typeColumn = animalTypeIndexColumn(true);
-    {
-        Transaction operation(DB);
-        walk(grid, [&] {
-            const qint64 amount = amountOf(grid);
-            if (amount == 0)
-                return;
-            const qint64 type = grid->cellText(typeColumn).toLongLong();
-            TakeOutAnimals(pasture, type, amount, out);
-            if (step)
-                step(type, amount);
-        });
-        operation.commit();
-    }
-    walk(grid, [&] {
-        const qint64 amount = amountOf(grid);
-        grid->setCellText(CountColumn::Count, QString::number(grid->cellText(CountColumn::Count).toLongLong() - amount));
-        grid->setCellText(CountColumn::Move, "0");
-        QCoreApplication::processEvents();
-    });
+    show(grid, plan, true);
     return true;
 }
 
 bool SetAllAmounts(UnboundGrid *grid, ToolWindow *window)
 {
-    qint64 total = 0;
-    walk(grid, [&] { total += grid->cellText(CountColumn::Count).toLongLong(); });
-    if (total > MaxAmount) {
-        refuse(window, TooManyAtOnce);
+    AmountPlan plan = planOf(grid, 0);
+    if (const QString refusal = SetAllAmounts(plan); !refusal.isEmpty()) {
+        refuse(window, refusal);
         return false;
     }
-    setEveryAmount(grid, [grid] { return grid->cellText(CountColumn::Count); });
+    show(grid, plan, false);
     return true;
 }
 

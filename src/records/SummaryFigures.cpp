@@ -1,23 +1,9 @@
 #include "records/SummaryFigures.h"
 
 #include "platform/NumberText.h"
-
-#include <cmath>
+#include "startup/GrazingFigures.h"
 
 namespace SummaryFigures {
-
-namespace {
-
-
-std::optional<double> sum(const Row &row)
-{
-    const QVariant value = row.value(0);
-    if (value.isNull())
-        return std::nullopt;
-    return value.toDouble();
-}
-
-} // namespace
 
 QList<AnimalCount> currentAnimals(const Database &db, qint64 pasture, const QDateTime &now)
 {
@@ -35,10 +21,7 @@ QList<AnimalCount> currentAnimals(const Database &db, qint64 pasture, const QDat
 
 std::optional<double> currentAnimalUnits(const Database &db, qint64 pasture, const QDateTime &now)
 {
-    return sum(db.first("SELECT SUM(t.Unit * m.[Count]) AS SumUnits "
-                        "FROM tblMovement m JOIN tblAnimal_Type t ON t.[Index] = m.AnimalTypeIndex "
-                        "WHERE m.PastureIndex = ? AND m.DateOut IS NULL AND m.DateIn < ?",
-                        {pasture, toDbDateTime(now)}));
+    return GrazingFigures::animalUnits(db, pasture, now, false);
 }
 
 Characteristics characteristics(const Database &db, qint64 pasture)
@@ -54,23 +37,12 @@ Characteristics characteristics(const Database &db, qint64 pasture)
 
 double aumsSeasonToDate(const Database &db, qint64 pasture, const QDate &seasonStart, const QDate &today)
 {
-    // Dates are stored as text that orders as it reads, so max() takes the
-    // later of DateIn and the season start; date() drops the time of day.
-    return sum(db.first("SELECT SUM(((max(julianday(date(?)) - julianday(date(max(m.DateIn, ?))), 0) / 30) "
-                        "* m.[Count]) * t.Unit) AS SumAUMsSeasonToDate "
-                        "FROM tblMovement m JOIN tblAnimal_Type t ON t.[Index] = m.AnimalTypeIndex "
-                        "WHERE m.PastureIndex = ? AND m.DateOut IS NULL",
-                        {toDbDateTime(today.startOfDay()), toDbDateTime(seasonStart.startOfDay()), pasture}))
-        .value_or(0);
+    return GrazingFigures::aumsUsed(db, pasture, seasonStart, today, GrazingFigures::Batches::OpenOnly);
 }
 
 double aumsPerDay(const Database &db, qint64 pasture)
 {
-    return sum(db.first("SELECT SUM(((1.0 / 30) * m.[Count]) * t.Unit) AS AUMsUsedInOneDay "
-                        "FROM tblMovement m JOIN tblAnimal_Type t ON t.[Index] = m.AnimalTypeIndex "
-                        "WHERE m.PastureIndex = ? AND m.DateOut IS NULL",
-                        {pasture}))
-        .value_or(0);
+    return GrazingFigures::aumsPerDay(db, pasture);
 }
 
 QString stockingRate(const QString &shownAnimalUnits, std::optional<double> size)
@@ -84,10 +56,7 @@ QString stockingRate(const QString &shownAnimalUnits, std::optional<double> size
 
 std::optional<qint64> daysToOut(double aumsLeft, double aumsPerDay)
 {
-    if (aumsPerDay <= 0 || aumsLeft <= 0)
-        return std::nullopt;
-    // nearbyint rounds in the default mode, to nearest with halves to even.
-    return qint64(std::nearbyint(aumsLeft / aumsPerDay));
+    return GrazingFigures::daysToOut(aumsLeft, aumsPerDay);
 }
 
 QString format(double value)

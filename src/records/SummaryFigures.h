@@ -9,9 +9,9 @@
 
 #include <optional>
 
-// The figures of a pasture's grazing use against its seasonal capacity. Each
-// comes from one aggregate over the pasture's open batches; closed batches
-// play no part. One AUM is one animal unit grazing for 30 days.
+// The figures of a pasture's grazing use against its seasonal capacity, from
+// the pasture's open batches only; the grazing figures are summed as for the
+// report (GrazingFigures), with the summary's own dates.
 namespace SummaryFigures {
 
 // What an empty sum or a missing figure shows.

@@ -51,8 +51,11 @@ void TypeList::SSGrid1_BeforeUpdate(bool &cancel)
 void TypeList::SSGrid1_AfterUpdate()
 {
     setScreenPointer(Qt::WaitCursor);
-    QCoreApplication::processEvents();
-    if (OldTypeName != NewTypeName) {
+    // The renamed row and its uses are written in one transaction, opened
+    // before the row was written; other windows and programs write only
+    // once it is done, so the messages run after it.
+    const bool renamed = OldTypeName != NewTypeName;
+    if (renamed) {
         try {
             DB.execute("UPDATE [" + m_kind.usingTable + "] SET [" + m_kind.usingField + "] = ? WHERE ["
                            + m_kind.usingField + "] = ?",
@@ -65,8 +68,10 @@ void TypeList::SSGrid1_AfterUpdate()
             message(e.text(), QMessageBox::NoIcon);
         }
         m_rename.reset();
-        QThread::msleep(CascadePauseMs);
     }
+    QCoreApplication::processEvents();
+    if (renamed)
+        QThread::msleep(CascadePauseMs);
     setScreenPointer(Qt::ArrowCursor);
     QCoreApplication::processEvents();
 }

@@ -80,7 +80,7 @@ frmPastureInfo::frmPastureInfo(QWidget *parent)
 
 void frmPastureInfo::activated()
 {
-    lblSize->setText("Size (in " + GetDBSetting("Setting", "Unit") + "s)");
+    lblSize->setText("Size (in " + GetDBSetting(SettingKey::Unit) + "s)");
 }
 
 void frmPastureInfo::fillPasture(const QString &name, const PastureKeyLookup &key)

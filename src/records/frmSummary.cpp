@@ -112,12 +112,12 @@ QLabel *frmSummary::addUnit(const QString &text, int top)
 
 void frmSummary::activated()
 {
-    lblUnit->setText("AUs/" + GetDBSetting("Setting", "Unit"));
+    lblUnit->setText("AUs/" + GetDBSetting(SettingKey::Unit));
 }
 
 void frmSummary::showPasture(const QString &name, const PastureKeyLookup &key)
 {
-    if (AppMode != "Linking" && AppMode != "Independent")
+    if (!AppMode.isLinking() && !AppMode.isIndependent())
         return;
     showOrEmpty([&] { summarise(name, key); }, [this] { clearSummary(); });
 }
@@ -165,7 +165,7 @@ void frmSummary::showCurrentAnimals(qint64 pasture, const QDateTime &now)
 
 std::optional<QDate> frmSummary::seasonStart()
 {
-    const QString stored = GetDBSetting("Setting", "StartDateSeason");
+    const QString stored = GetDBSetting(SettingKey::StartDateSeason);
     if (IsDate(stored))
         return DateValue(stored);
 
@@ -191,7 +191,7 @@ std::optional<QDate> frmSummary::seasonStart()
     // A date typed as the window closed is kept; one that is none is not asked again.
     if (!IsDate(answer))
         return std::nullopt;
-    SaveDBSetting("Setting", "StartDateSeason", answer);
+    SaveDBSetting(SettingKey::StartDateSeason, answer);
     return DateValue(answer);
 }
 

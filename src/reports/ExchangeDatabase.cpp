@@ -7,6 +7,7 @@
 #include "platform/ProgramFolder.h"
 #include "reports/ReportDates.h"
 #include "startup/Globals.h"
+#include "startup/GrazingFigures.h"
 #include "startup/SettingsStore.h"
 
 #include <QCoreApplication>
@@ -16,21 +17,17 @@
 #include <QPointer>
 
 #include <cerrno>
-#include <cmath>
 
 const DatabaseKind ExchangeDatabaseKind{.applicationId = 1450340468, .tables = {}};
 
 namespace {
 
-constexpr int DiskFull = 61;
-constexpr int PermissionDenied = 70;
-
 EngineError copyError(int error)
 {
     if (error == ENOSPC || error == EDQUOT)
-        return {DiskFull, "Disk full"};
+        return {ErrorNumber::DiskFull, "Disk full"};
     if (error == EACCES || error == EPERM || error == EROFS)
-        return {PermissionDenied, "Permission denied"};
+        return {ErrorNumber::PermissionDenied, "Permission denied"};
     return {ErrorNumber::PathFileAccess, "Path/File access error"};
 }
 
@@ -64,18 +61,13 @@ double asShown(double value)
     return readNumber(twoDecimals(value)).value_or(0);
 }
 
-std::optional<double> sumOf(const Row &row)
-{
-    if (row.value(0).isNull())
-        return std::nullopt;
-    return row.value(0).toDouble();
-}
-
 struct Bounds
 {
     QString start;   // S at 00:00:00
     QString end;     // E at 11:59:59 PM
     QString endDate; // E at 00:00:00
+    QDate first;     // S
+    QDate last;      // E
 };
 
 Bounds boundsOf(const ReportRange &range)
@@ -83,12 +75,12 @@ Bounds boundsOf(const ReportRange &range)
     const QDate start = shortDateValue(range.startDate);
     const QDate end = shortDateValue(range.endDate);
     return {toDbDateTime(start.startOfDay()), toDbDateTime(QDateTime(end, QTime(23, 59, 59))),
-            toDbDateTime(end.startOfDay())};
+            toDbDateTime(end.startOfDay()), start, end};
 }
 
 void fillPastures(const Database &report, const ReportRange &range, const Bounds &bounds)
 {
-    const QString areaUnit = GetDBSetting("Setting", "Unit");
+    const QString areaUnit = GetDBSetting(SettingKey::Unit);
     const Rows pastures = DB.query(
         "SELECT p.[Index] AS PastureKey, p.BoxName, c.[Size], c.Capacity_Season, c.Capacity_Grazing, "
         "c.Number_Grazing, c.Sequence_Grazing, c.Terrain, c.Vegetation, c.Condition, c.Owner, c.Tenant, c.Legal "
@@ -98,40 +90,23 @@ void fillPastures(const Database &report, const ReportRange &range, const Bounds
     for (const Row &pasture : pastures) {
         const qint64 key = pasture.value("PastureKey").toLongLong();
 
-        const std::optional<double> units = sumOf(DB.first(
-            "SELECT SUM(m.[Count] * t.Unit) AS SumUnits "
-            "FROM tblMovement m JOIN tblAnimal_Type t ON t.[Index] = m.AnimalTypeIndex "
-            "WHERE m.PastureIndex = ? AND m.DateOut IS NULL AND m.DateIn <= ?",
-            {key, bounds.end}));
+        const std::optional<double> units =
+            GrazingFigures::animalUnits(DB, key, QDateTime(bounds.last, QTime(23, 59, 59)), true);
         const double currentUnits = units ? asShown(*units) : 0;
 
         const QVariant size = pasture.value("Size");
         const double stockingRate = size.isNull() || size.toDouble() == 0 ? 0 : asShown(currentUnits / size.toDouble());
 
-        // ISO text orders as it reads: max() and min() take the later entry
-        // and the earlier exit, date() drops the time of day.
         const double aumsUsed =
-            sumOf(DB.first("SELECT SUM(max(julianday(date(min(coalesce(m.DateOut, ?), ?))) "
-                           "- julianday(date(max(m.DateIn, ?))), 0) / 30 * m.[Count] * t.Unit) AS SumAUMsSeasonToDate "
-                           "FROM tblMovement m JOIN tblAnimal_Type t ON t.[Index] = m.AnimalTypeIndex "
-                           "WHERE m.PastureIndex = ? GROUP BY m.PastureIndex",
-                           {bounds.endDate, bounds.endDate, bounds.start, key}))
-                .value_or(0);
+            GrazingFigures::aumsUsed(DB, key, bounds.first, bounds.last, GrazingFigures::Batches::ClosedToo);
 
         const double capacity = pasture.value("Capacity_Season").toDouble();
         const double aumsLeft = capacity != 0 ? asShown(capacity - aumsUsed) : 0;
 
-        const double dailyUse = sumOf(DB.first("SELECT SUM(1.0 / 30 * m.[Count] * t.Unit) AS AUMsUsedInOneDay "
-                                               "FROM tblMovement m JOIN tblAnimal_Type t ON t.[Index] = m.AnimalTypeIndex "
-                                               "WHERE m.PastureIndex = ? AND m.DateOut IS NULL GROUP BY m.PastureIndex",
-                                               {key}))
-                                    .value_or(0);
         QVariant projectedOut;
-        if (dailyUse > 0 && capacity - aumsUsed > 0) {
-            // nearbyint rounds in the default mode: to nearest, halves to even.
-            const qint64 days = qint64(std::nearbyint((capacity - aumsUsed) / dailyUse));
-            projectedOut = toDbDateTime(QDate::currentDate().addDays(days).startOfDay());
-        }
+        if (const std::optional<qint64> days =
+                GrazingFigures::daysToOut(capacity - aumsUsed, GrazingFigures::aumsPerDay(DB, key)))
+            projectedOut = toDbDateTime(QDate::currentDate().addDays(*days).startOfDay());
 
         report.insert("pastures",
                       {"MapName", "PastureName", "Size", "Capacity_Season", "Capacity_Grazing", "NumOfGrazings",

@@ -46,8 +46,6 @@
 
 namespace {
 
-constexpr int FileNotFound = 53;
-
 struct TableSource
 {
     QString section;
@@ -69,7 +67,7 @@ QString readText(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        throw EngineError(FileNotFound, "File not found: " + QFileInfo(path).fileName());
+        throw EngineError(ErrorNumber::FileNotFound, "File not found: " + QFileInfo(path).fileName());
     return QString::fromUtf8(file.readAll());
 }
 
@@ -116,7 +114,7 @@ Layout parse(const QString &path)
     const QString text = readText(path);
     const qsizetype bodyAt = text.indexOf(QRegularExpression("^body$", QRegularExpression::MultilineOption));
     if (bodyAt < 0)
-        throw EngineError(FileNotFound, "Not a report layout: " + QFileInfo(path).fileName());
+        throw EngineError(ErrorNumber::FileNotFound, "Not a report layout: " + QFileInfo(path).fileName());
     layout.head = text.left(bodyAt).split('\n');
     layout.body = text.mid(bodyAt + 5);
     bool inSub = false;
@@ -154,7 +152,7 @@ const ExchangeTable &exchangeTable(const QString &name)
         {"object_activities", {"SELECT * FROM object_activities", {"ActivityDate"}}}};
     const auto table = tables.constFind(name);
     if (table == tables.cend())
-        throw EngineError(FileNotFound, "No table " + name + " in the exchange database");
+        throw EngineError(ErrorNumber::FileNotFound, "No table " + name + " in the exchange database");
     return *table;
 }
 
@@ -263,7 +261,7 @@ QString fill(const QString &layoutPath, const QString &dataFile, const QString &
     const std::string text = "{{%AUTOESCAPE context=\"HTML\"}}" + layout.body.toStdString();
     ctemplate::TemplateCache cache;
     if (!cache.StringToTemplateCache("layout", text, ctemplate::DO_NOT_STRIP))
-        throw EngineError(FileNotFound, "Not a report layout: " + QFileInfo(layoutPath).fileName());
+        throw EngineError(ErrorNumber::FileNotFound, "Not a report layout: " + QFileInfo(layoutPath).fileName());
     std::string page;
     cache.ExpandWithData("layout", ctemplate::DO_NOT_STRIP, &dict, nullptr, &page);
     return QString::fromStdString(page);

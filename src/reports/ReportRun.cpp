@@ -20,7 +20,7 @@ namespace {
 // Gives false when the farmer gave no date and the operation ends.
 bool ensureSeasonStart(QWidget *parent)
 {
-    if (IsDate(GetDBSetting("Setting", "StartDateSeason")))
+    if (IsDate(GetDBSetting(SettingKey::StartDateSeason)))
         return true;
     QString prompt = "You do not yet have a season start date defined. Please input the start date for your grazing "
                      "season.";
@@ -32,7 +32,7 @@ bool ensureSeasonStart(QWidget *parent)
             return false;
         }
         if (IsDate(answer)) {
-            SaveDBSetting("Setting", "StartDateSeason", answer);
+            SaveDBSetting(SettingKey::StartDateSeason, answer);
             return true;
         }
         prompt = "Invalid date. Please try again.";
@@ -47,7 +47,7 @@ void SetCRPaths(QWidget *parent, const QString &reportFolder, const QString &rep
     try {
         const QString path = reportFolder + reportFile;
         if (!QFile::exists(path))
-            throw EngineError(53, "File not found: " + reportFile);
+            throw EngineError(ErrorNumber::FileNotFound, "File not found: " + reportFile);
         layout = ReportEngine::repointed(path, dataFolder);
     } catch (const EngineError &e) {
         MsgBox(parent, errorText(e, "SetCRPaths()"));

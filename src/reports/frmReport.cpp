@@ -135,7 +135,7 @@ frmReport::frmReport(QWidget *parent) : QDialog(parent)
 
 QDate frmReport::seasonStart() const
 {
-    return DateValue(GetDBSetting("Setting", "StartDateSeason"));
+    return DateValue(GetDBSetting(SettingKey::StartDateSeason));
 }
 
 void frmReport::cboRangeType_Click()

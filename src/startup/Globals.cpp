@@ -5,7 +5,14 @@ QString AppVersion;
 QString WindowsDir;
 QString DBPath;
 Database DB;
-QString AppMode;
+ModeSetting AppMode;
+
+ModeSetting &ModeSetting::operator=(const QString &text)
+{
+    m_text = text;
+    m_mode = text == "Linking" ? Mode::Linking : text == "Independent" ? Mode::Independent : Mode::Neither;
+    return *this;
+}
 bool HelpInstalled = false;
 bool AgreementRefused = false;
 

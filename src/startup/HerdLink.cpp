@@ -80,7 +80,7 @@ void ReadINI()
     QStringList items;
     for (QString item; nextItem(file, item);) {
         if (items.size() == MaxIniItems)
-            throw EngineError(9, "Subscript out of range");
+            throw EngineError(ErrorNumber::SubscriptOutOfRange, "Subscript out of range");
         items << item;
     }
     IniLines = items;

@@ -32,14 +32,14 @@ QString onlineHelpIndexPage()
 QList<Default> defaults()
 {
     return {
-        {"AppMode", "Independent", false},
+        {SettingKey::AppMode, "Independent", false},
         {"UpdateURL", InstallConfig::transferHost(), true},
         {"UpdateID", InstallConfig::transferUser(), true},
         {"UpdatePW", InstallConfig::transferPassword(), true},
         {"UpdateDir", "update/selworth/", true},
         {"OnlineHelpIndexPage", onlineHelpIndexPage(), true},
-        {"ShowBoxes", "True", false},
-        {"Unit", "Acre", false},
+        {SettingKey::ShowBoxes, "True", false},
+        {SettingKey::Unit, "Acre", false},
     };
 }
 
@@ -87,9 +87,9 @@ QString ScrambleText(const QString &text, const QString &key)
 void InitDefaultSettings()
 {
     for (const Default &d : defaults()) {
-        if (!GetDBSetting("Setting", d.key).isEmpty())
+        if (!GetDBSetting(d.key).isEmpty())
             continue;
-        SaveDBSetting("Setting", d.key, d.scrambled ? ScrambleText(d.value, ScrambleKey) : d.value);
+        SaveDBSetting(d.key, d.scrambled ? ScrambleText(d.value, ScrambleKey) : d.value);
     }
 }
 
@@ -100,21 +100,21 @@ void TakeInBackupSettings()
         {"InstallationID", InstallConfig::installationId(), true},
     };
     for (const Default &d : backup)
-        if (!d.value.isEmpty() && GetDBSetting("Setting", d.key).isEmpty())
+        if (!d.value.isEmpty() && GetDBSetting(d.key).isEmpty())
             SaveScrambledSetting(d.key, d.value);
 }
 
 QString GetScrambledSetting(const QString &key)
 {
-    return ScrambleText(GetDBSetting("Setting", key), ScrambleKey);
+    return ScrambleText(GetDBSetting(key), ScrambleKey);
 }
 
 QString ReadScrambledSetting(const QString &key)
 {
-    return ScrambleText(readDBSetting("Setting", key), ScrambleKey);
+    return ScrambleText(readDBSetting(SettingKey::Section, key), ScrambleKey);
 }
 
 void SaveScrambledSetting(const QString &key, const QString &plainValue)
 {
-    SaveDBSetting("Setting", key, ScrambleText(plainValue, ScrambleKey));
+    SaveDBSetting(key, ScrambleText(plainValue, ScrambleKey));
 }

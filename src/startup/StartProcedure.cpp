@@ -56,7 +56,7 @@ QString assembleScrambleKey()
         key += QChar(value);
     }
     if (key.size() != 6)
-        throw EngineError(5, "Invalid procedure call or argument");
+        throw EngineError(ErrorNumber::InvalidProcedureCall, "Invalid procedure call or argument");
     return key;
 }
 
@@ -99,7 +99,7 @@ void clearInterruptedTransfers()
 
 bool agreementAccepted()
 {
-    return GetDBSetting("Setting", "AgreementAccepted") == "True";
+    return GetDBSetting(SettingKey::AgreementAccepted) == "True";
 }
 
 } // namespace
@@ -157,7 +157,7 @@ bool Main(const MainWindowLoader &loadMainWindow)
             if (previousVersion < QStringLiteral("1.1.7"))
                 SaveScrambledSetting("UpdatePW", InstallConfig::transferPassword());
         });
-        step(10049, [] { AppMode = GetDBSetting("Setting", "AppMode"); });
+        step(10049, [] { AppMode = GetDBSetting(SettingKey::AppMode); });
         QStringList movies;
         step(10053, [&] { movies = FindFiles("*.swf", programPath("help") + "/"); });
         step(10054, [&] { HelpInstalled = !movies.isEmpty(); });
@@ -172,14 +172,14 @@ bool Main(const MainWindowLoader &loadMainWindow)
             frmAgreement agreement;
             accepted = agreement.exec() == QDialog::Accepted;
             if (accepted)
-                SaveDBSetting("Setting", "AgreementAccepted", "True");
+                SaveDBSetting(SettingKey::AgreementAccepted, "True");
         });
         if (!accepted) {
             frmSplash::closeStartSplash();
             return false;
         }
 
-        if (AppMode == "Linking") {
+        if (AppMode.isLinking()) {
             try {
                 openHerdRecords();
             } catch (const StepFailure &failure) {
@@ -200,9 +200,9 @@ bool Main(const MainWindowLoader &loadMainWindow)
             main = loadMainWindow();
             if (!main)
                 return;
-            if (AppMode == "Linking")
+            if (AppMode.isLinking())
                 setCaption(main, appTitle() + " v" + AppVersion + " -- " + IniDataFileName);
-            else if (AppMode == "Independent")
+            else if (AppMode.isIndependent())
                 setCaption(main, appTitle() + " v" + AppVersion);
         });
         if (!main)

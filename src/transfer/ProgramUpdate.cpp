@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr int FileNotFound = 53;
-
 void pending()
 {
     QCoreApplication::processEvents();
@@ -154,7 +152,7 @@ ProgramUpdate::Result ProgramUpdate::FTP_UpdateProgram()
 
         // Only a verified file is ever made executable, and for the owner alone.
         if (!update.startDetached(workFolder))
-            throw EngineError(FileNotFound, "File not found");
+            throw EngineError(ErrorNumber::FileNotFound, "File not found");
         pending();
         return Result::EndProgram;
     } catch (const EngineError &e) {

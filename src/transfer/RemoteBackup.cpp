@@ -42,7 +42,7 @@ QString localArchivePath(const QString &installationId)
 }
 
 // A refused restore is an error of its own, shown like a transfer failure.
-constexpr int RefusedArchive = 3343;
+constexpr int RefusedArchive = ErrorNumber::UnrecognizedFormat;
 const QString NothingRestored = QStringLiteral(" Nothing was restored.");
 
 QString sentence(const QString &text)
@@ -230,7 +230,7 @@ void RemoteBackup::mnuBackup_Click()
         size_t place = 1;
         for (const Row &row : DB.query("SELECT * FROM tblMap")) {
             if (place >= FileList.size())
-                throw EngineError(9, "Subscript out of range");
+                throw EngineError(ErrorNumber::SubscriptOutOfRange, "Subscript out of range");
             const QString picture = row.value("Image").toString();
             FileList[place++] = "maps/" + plainFileName(picture, "the map picture \"" + picture + "\"");
         }

@@ -9,11 +9,6 @@
 
 #include <sys/stat.h>
 
-namespace {
-constexpr int PathNotFound = 76;
-constexpr int PathFileAccess = 75;
-}
-
 // The work folder keeps the case of the Windows folder: on this system a path
 // in other case is another path.
 QString EnterWorkFolder()
@@ -22,9 +17,9 @@ QString EnterWorkFolder()
     if (QDir::setCurrent(folder))
         return folder;
     if (QFileInfo::exists(folder))
-        throw EngineError(PathFileAccess, "Path/File access error");
+        throw EngineError(ErrorNumber::PathFileAccess, "Path/File access error");
     // The update is fetched, checked and started here: the folder is the farmer's alone.
     if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 || !QDir::setCurrent(folder))
-        throw EngineError(PathNotFound, "Path not found");
+        throw EngineError(ErrorNumber::PathNotFound, "Path not found");
     return folder;
 }

@@ -31,15 +31,15 @@ QStringList listedNames(const std::vector<QString> &FileList)
     QStringList names;
     for (int i = 0;; ++i) {
         if (i > 32767)
-            throw EngineError(6, "Overflow");
+            throw EngineError(ErrorNumber::Overflow, "Overflow");
         if (i >= int(FileList.size()))
-            throw EngineError(9, "Subscript out of range");
+            throw EngineError(ErrorNumber::SubscriptOutOfRange, "Subscript out of range");
         if (FileList[size_t(i)].isEmpty())
             break;
         names << FileList[size_t(i)];
     }
     if (names.isEmpty())
-        throw EngineError(5, "Invalid procedure call or argument");
+        throw EngineError(ErrorNumber::InvalidProcedureCall, "Invalid procedure call or argument");
     return names;
 }
 
@@ -202,7 +202,7 @@ bool ZipProcedures::UnZipFile(const QString &ArchivePath, const StagedCheck &che
             throw EngineError(ErrorNumber::PathFileAccess, "Path/File access error: " + work.errorString());
         const int result = unzipJudged(ArchivePath, staged.newFolder());
         if (result != ZipArchive::Success)
-            throw EngineError(result, "Error [" + QString::number(result) + "] unzipping file.");
+            throw ZipArchive::unzipError(result);
         endWhenStopped();
         if (check)
             check(staged.newFolder(), work.path());
@@ -228,8 +228,7 @@ bool ZipProcedures::UnZipFile2(const QString &ArchivePath)
         const int result = unzipJudged(ArchivePath, programPath("help"));
         if (result == ZipArchive::Success || result == ZipArchive::NothingToDo)
             return true;
-        MsgBox(m_window, "Error [" + QString::number(result) + "] unzipping file.", QMessageBox::Ok,
-               QMessageBox::Warning);
+        MsgBox(m_window, ZipArchive::unzipError(result).text(), QMessageBox::Ok, QMessageBox::Warning);
     } catch (const EngineError &e) {
         MsgBox(m_window, errorText(e, "UnZipFile2() in modSubs"));
     }

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -641,6 +642,46 @@ private slots:
         QCOMPARE(list("Combo1")->currentIndex(), -1);
         QVERIFY(!button("cmdDelete")->isEnabled());
         QVERIFY(!button("cmdSave")->isEnabled());
+    }
+
+    // Another program writes at the first message pump of the deletion: it
+    // finds no transaction of the window open, so its write neither waits
+    // out the lock nor is lost.
+    void anotherProgramsWriteDuringTheDeleteGoesThrough()
+    {
+        MainWindowFixture f;
+        const qint64 map = f.addMap("Home");
+        addRow(f, map, {"Echo", "Delta", "Charlie"});
+        const qint64 other = f.addMap("Other");
+        openEditor(f);
+        choose("Combo1", "Delta");
+        QString refusal;
+        bool written = false;
+        QTimer pump;
+        QObject::connect(&pump, &QTimer::timeout, [&] {
+            // Once the window has deleted the row on its own connection.
+            if (!Busy || QApplication::activeModalWidget()
+                || DB.first("SELECT count(*) FROM tblPasture WHERE BoxName = 'Delta'").value(0).toInt() != 0)
+                return;
+            pump.stop();
+            try {
+                const Database program = Database::open(f.databasePath(), MainDatabaseKind);
+                program.execute("UPDATE tblMap SET MapName = ? WHERE [Index] = ?", {"Upland", other});
+                written = true;
+            } catch (const EngineError &e) {
+                refusal = e.text();
+            }
+        });
+        pump.start(0);
+        ModalBoxes boxes;
+        boxes.press(QMessageBox::Yes);
+        click("cmdDelete");
+        QVERIFY(boxes.allAnswered());
+        QCOMPARE(refusal, QString());
+        QVERIFY(written);
+        QCOMPARE(DB.first("SELECT MapName FROM tblMap WHERE [Index] = ?", {other}).value("MapName"), QVariant("Upland"));
+        QCOMPARE(namesInBoxOrder(map), (QStringList{"Echo", "Charlie"}));
+        QCOMPARE(HotspotCount, 2);
     }
 
     void deleteWithAllChosenDoesNothing()

@@ -39,6 +39,10 @@ private slots:
         QTest::newRow("full stops") << "3.1.2026" << march1;
         QTest::newRow("two-digit year 26") << "3/1/26" << march1;
         QTest::newRow("two-digit year 95") << "3/1/95" << QDate(1995, 3, 1);
+        QTest::newRow("two-digit year 29, the last of 2000 on") << "3/1/29" << QDate(2029, 3, 1);
+        QTest::newRow("two-digit year 30, the first of 1930 on") << "3/1/30" << QDate(1930, 3, 1);
+        QTest::newRow("month name, two-digit year 29") << "1-Mar-29" << QDate(2029, 3, 1);
+        QTest::newRow("month name, two-digit year 30") << "1-Mar-30" << QDate(1930, 3, 1);
         QTest::newRow("last day of the year") << "12/31/2025" << QDate(2025, 12, 31);
         QTest::newRow("29 February of a leap year") << "2/29/2024" << QDate(2024, 2, 29);
         QTest::newRow("ISO") << "2026-03-01" << march1;

@@ -379,6 +379,33 @@ private slots:
         QCOMPARE(DB.first("SELECT [Value] FROM tblRegistry WHERE [Key] = ?", {"Codes"}).value("Value").toString(), all);
     }
 
+    // A misspelt field name must not read as an empty field, with a row or without.
+    void aFieldTheQueryDoesNotNameIsRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("a row") << "Cow" << true;
+        QTest::newRow("no row") << "Bull" << false;
+    }
+
+    void aFieldTheQueryDoesNotNameIsRefused()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, found);
+        TestFolder folder;
+        DB.insert("tblAnimal_Type", {"Name", "Unit"}, {"Cow", 1.0});
+        const Row row = DB.first("SELECT Name, Unit FROM tblAnimal_Type WHERE Name = ?", {name});
+        QCOMPARE(row.count(), found ? 2 : 0);
+        QCOMPARE(row.value("unit"), found ? QVariant(1.0) : QVariant());
+        try {
+            row.value("Units");
+            QFAIL("a field the query does not name was read");
+        } catch (const EngineError &e) {
+            QCOMPARE(e.number(), 3265);
+            QCOMPARE(e.text(), QString("Item not found in this collection. (Units)"));
+        }
+    }
+
     void transactionRollsBackUnlessCommitted()
     {
         TestFolder folder;

@@ -113,13 +113,13 @@ private slots:
     {
         Pasture p;
         p.batch(p.cows, 10, Out.addDays(-20));
-        AmountWindow w;
-        LoadOpenCounts(w.grid, Pasture::Key, Out, false, true);
+        AmountPlan plan = OpenAmounts(Pasture::Key, Out, false);
         DB.execute("UPDATE tblMovement SET [Count] = 4");
-        QVERIFY(w.type(0, "6"));
-        QVERIFY_THROWS_EXCEPTION(EngineError, ApplyAmounts(w.grid, Pasture::Key, Out));
+        plan.rows[0].amount = 6;
+        QVERIFY_THROWS_EXCEPTION(EngineError, ApplyAmounts(plan, Out));
         QCOMPARE(Pasture::rows(), QStringList{"1:4:20:open"});
-        QCOMPARE(w.cell(0, CountColumn::Count), QString("10"));
+        QCOMPARE(plan.rows[0].count, 10);
+        QCOMPARE(plan.rows[0].amount, 6);
     }
 
     void openCountsAtAMoment()
@@ -161,21 +161,24 @@ private slots:
         p.batch(p.cows, 10, Out.addDays(-20));
         p.batch(p.cows, 5, Out);
         p.batch(p.calves, 3, Out.addDays(-3));
-        AmountWindow w;
-        LoadOpenCounts(w.grid, Pasture::Key, Out, false, true);
-        QVERIFY(SetAllAmounts(w.grid, &w.window));
-        QCOMPARE(w.cell(0, CountColumn::Move), QString("3"));
-        QCOMPARE(w.cell(1, CountColumn::Move), QString("10"));
-        QVERIFY(ApplyAmounts(w.grid, Pasture::Key, Out));
+        AmountPlan plan = OpenAmounts(Pasture::Key, Out, false);
+        QCOMPARE(SetAllAmounts(plan), QString());
+        QCOMPARE(plan.rows.size(), 2);
+        QCOMPARE(plan.rows[0].name, QString("Calf"));
+        QCOMPARE(plan.rows[0].amount, 3);
+        QCOMPARE(plan.rows[1].amount, 10);
+        QVERIFY(ApplyAmounts(plan, Out));
         QCOMPARE(Pasture::rows(), (QStringList{"1:10:20:" + OutText, "2:5:0:open", "3:3:3:" + OutText}));
-        // The grid is reduced in place; rows that reach 0 stay.
-        QCOMPARE(drawnRows(w.grid), 2);
-        QCOMPARE(w.cell(0, CountColumn::Count), QString("0"));
-        QCOMPARE(w.cell(1, CountColumn::Count), QString("0"));
-        QCOMPARE(w.cell(1, CountColumn::Move), QString("0"));
+        // The plan is reduced in place; rows that reach 0 stay.
+        QCOMPARE(plan.rows.size(), 2);
+        for (const AmountRow &row : plan.rows) {
+            QCOMPARE(row.count, 0);
+            QCOMPARE(row.amount, 0);
+        }
     }
 
-    void stepRunsForEveryRowWithAnAmount()
+    // The window shows what the rules leave of its plan.
+    void theGridShowsThePlanReduced()
     {
         Pasture p;
         p.batch(p.cows, 10, Out.addDays(-20));
@@ -183,13 +186,54 @@ private slots:
         AmountWindow w;
         LoadOpenCounts(w.grid, Pasture::Key, Out, false, true);
         QVERIFY(w.type(1, "4"));
-        QStringList steps;
-        QVERIFY(ApplyAmounts(w.grid, Pasture::Key, Out,
-                             [&](qint64 type, qint64 amount) { steps << QString("%1x%2").arg(type).arg(amount); }));
-        QCOMPARE(steps, QStringList{QString("%1x4").arg(p.cows)});
+        QVERIFY(ApplyAmounts(w.grid, Pasture::Key, Out));
+        QCOMPARE(Pasture::rows(), (QStringList{"1:4:20:" + OutText, "2:3:3:open", "3:6:20:open"}));
+        QCOMPARE(drawnRows(w.grid), 2);
+        QCOMPARE(w.cell(0, CountColumn::Count), QString("3"));
         QCOMPARE(w.cell(1, CountColumn::Count), QString("6"));
+        QCOMPARE(w.cell(1, CountColumn::Move), QString("0"));
+        QVERIFY(SetAllAmounts(w.grid, &w.window));
+        QCOMPARE(w.cell(0, CountColumn::Move), QString("3"));
+        QCOMPARE(w.cell(1, CountColumn::Move), QString("6"));
         SetNoAmounts(w.grid);
         QCOMPARE(w.cell(0, CountColumn::Move), QString("0"));
+        QCOMPARE(w.cell(1, CountColumn::Move), QString("0"));
+    }
+
+    void allUpToWhatOneOperationTakes_data()
+    {
+        // Cow (10 head) and Calf.
+        QTest::addColumn<int>("calves");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("exactly 32,767 head in all") << 32757 << true;
+        QTest::newRow("one head more") << 32758 << false;
+    }
+
+    void allUpToWhatOneOperationTakes()
+    {
+        QFETCH(int, calves);
+        QFETCH(bool, taken);
+        Pasture p;
+        p.batch(p.cows, 10, Out.addDays(-20));
+        p.batch(p.calves, calves, Out.addDays(-20));
+        AmountPlan plan = OpenAmounts(Pasture::Key, Out, false);
+        QCOMPARE(SetAllAmounts(plan), taken ? QString() : QString("You cannot move or remove more than 32,767 animals at once!"));
+        QCOMPARE(plan.rows[0].amount, taken ? calves : 0);
+        QCOMPARE(plan.rows[1].amount, taken ? 10 : 0);
+    }
+
+    void stepRunsForEveryRowWithAnAmount()
+    {
+        Pasture p;
+        p.batch(p.cows, 10, Out.addDays(-20));
+        p.batch(p.calves, 3, Out.addDays(-3));
+        AmountPlan plan = OpenAmounts(Pasture::Key, Out, false);
+        plan.rows[1].amount = 4;
+        QStringList steps;
+        QVERIFY(ApplyAmounts(plan, Out,
+                             [&](qint64 type, qint64 amount) { steps << QString("%1x%2").arg(type).arg(amount); }));
+        QCOMPARE(steps, QStringList{QString("%1x4").arg(p.cows)});
+        QCOMPARE(plan.rows[1].count, 6);
     }
 
     void nothingToDo_data()
@@ -204,10 +248,11 @@ private slots:
         QFETCH(bool, filled);
         Pasture p;
         p.batch(p.cows, 10, Out.addDays(-20));
-        AmountWindow w;
+        AmountPlan plan{Pasture::Key, {}};
         if (filled)
-            LoadOpenCounts(w.grid, Pasture::Key, Out, false, true);
-        QVERIFY(!ApplyAmounts(w.grid, Pasture::Key, Out));
+            plan = OpenAmounts(Pasture::Key, Out, false);
+        QCOMPARE(plan.rows.size(), filled ? 1 : 0);
+        QVERIFY(!ApplyAmounts(plan, Out));
         QCOMPARE(Pasture::rows(), QStringList{"1:10:20:open"});
     }
 
@@ -216,16 +261,45 @@ private slots:
         Pasture p;
         p.batch(p.calves, 3, Out.addDays(-3));
         p.batch(p.cows, 10, Out.addDays(-20));
-        AmountWindow w;
-        LoadOpenCounts(w.grid, Pasture::Key, Out, false, true);
-        QVERIFY(w.type(0, "3"));
-        QVERIFY(w.type(1, "4"));
+        AmountPlan plan = OpenAmounts(Pasture::Key, Out, false);
+        plan.rows[0].amount = 3;
+        plan.rows[1].amount = 4;
         // The calves leave whole; the cows' split is refused.
         DB.execute("CREATE TRIGGER refuseSplit BEFORE INSERT ON tblMovement BEGIN SELECT RAISE(ABORT, 'refused'); END");
-        QVERIFY_THROWS_EXCEPTION(EngineError, ApplyAmounts(w.grid, Pasture::Key, Out));
+        QVERIFY_THROWS_EXCEPTION(EngineError, ApplyAmounts(plan, Out));
         QCOMPARE(Pasture::rows(), (QStringList{"1:3:3:open", "2:10:20:open"}));
-        QCOMPARE(w.cell(0, CountColumn::Count), QString("3"));
-        QCOMPARE(w.cell(1, CountColumn::Move), QString("4"));
+        QCOMPARE(plan.rows[0].count, 3);
+        QCOMPARE(plan.rows[1].amount, 4);
+    }
+
+    void amountRules_data()
+    {
+        // Calf (40000 head) above Cow (10 head, 10 of them already to go).
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("refusal");
+        const QString invalid = "You must enter a valid number!";
+        QTest::newRow("empty") << 1 << "" << "";
+        QTest::newRow("the whole count") << 1 << "10" << "";
+        QTest::newRow("letters") << 1 << "ten" << invalid;
+        QTest::newRow("a fraction") << 1 << "2.5" << invalid;
+        QTest::newRow("below zero") << 1 << "-2" << invalid;
+        QTest::newRow("infinity") << 1 << "inf" << invalid;
+        QTest::newRow("not a number") << 1 << "nan" << invalid;
+        QTest::newRow("more than the count")
+            << 1 << "11" << "You cannot enter a number greater than the count in the pasture!";
+        QTest::newRow("up to what one operation takes") << 0 << "32757" << "";
+        QTest::newRow("more than one operation takes")
+            << 0 << "32758" << "You cannot move or remove more than 32,767 animals at once!";
+    }
+
+    void amountRules()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, typed);
+        QFETCH(QString, refusal);
+        const AmountPlan plan{Pasture::Key, {{1, "Calf", 40000, 0}, {2, "Cow", 10, 10}}};
+        QCOMPARE(CheckAmountCell(plan, row, typed), refusal);
     }
 
     void amountCellChecks_data()

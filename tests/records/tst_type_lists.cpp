@@ -7,6 +7,7 @@
 
 #include "mainwindow/frmMain.h"
 #include "platform/BoundControls.h"
+#include "platform/Pointer.h"
 #include "startup/Globals.h"
 #include "windowkit/SharedState.h"
 
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -119,6 +121,42 @@ private slots:
         QCOMPARE(types(kind), (QStringList{renamed, "Weeds"}));
         QCOMPARE(uses(kind), (QStringList{renamed, renamed, "Weeds"}));
         QCOMPARE(CurrentAction, QString("NONE"));
+    }
+
+    // Another program writes at the first message pump after the rename's
+    // row is written: it finds no transaction of the list open, so its write
+    // neither waits out the lock nor is lost.
+    void anotherProgramsWriteDuringTheRenameGoesThrough()
+    {
+        MainWindowFixture f;
+        f.open();
+        DB.insert("tblObservation_Type", {"TypeName"}, {"Grass height"});
+        DB.insert("tblObservation_Type", {"TypeName"}, {"Weeds"});
+        addUse(Observations, "Grass height");
+        QString refusal;
+        bool written = false;
+        QTimer pump;
+        QObject::connect(&pump, &QTimer::timeout, [&] {
+            // Once the list has written the renamed row on its own connection.
+            if (screenPointer() != Qt::WaitCursor
+                || DB.first("SELECT count(*) FROM tblObservation_Type WHERE TypeName = 'Forage'").value(0).toInt() != 1)
+                return;
+            pump.stop();
+            try {
+                const Database program = Database::open(f.databasePath(), MainDatabaseKind);
+                program.insert("tblObservation", {"PastureIndex", "Date", "Type"}, {1, "2026-05-02 08:00:00", "Weeds"});
+                written = true;
+            } catch (const EngineError &e) {
+                refusal = e.text();
+            }
+        });
+        pump.start(0);
+        ModalBoxes boxes;
+        inList(f, Observations, [&](BoundGrid *grid) { rename(grid, 0, "Forage"); }, boxes, 0);
+        QCOMPARE(refusal, QString());
+        QVERIFY(written);
+        QCOMPARE(types(Observations), (QStringList{"Forage", "Weeds"}));
+        QCOMPARE(uses(Observations), (QStringList{"Forage", "Weeds"}));
     }
 
     void aKillDuringARenameLeavesTheListAndTheRowsAgreeing_data()

@@ -134,7 +134,7 @@ private slots:
         QCOMPARE(ReadRegValue(RegRoot::ClassesRoot, VersionKey, ""), QVariant(AppVersion));
         QCOMPARE(GetSetting("Verdanta", "Update", "AppPath"), QDir::cleanPath(folder.path()));
         QVERIFY(QDir(folder.file("maps")).exists());
-        QCOMPARE(AppMode, QString("Independent"));
+        QCOMPARE(AppMode.text(), QString("Independent"));
         QVERIFY(!HelpInstalled);
         QVERIFY(frmMain::instance());
         QVERIFY(frmMain::instance()->isVisible());
@@ -211,7 +211,7 @@ private slots:
         acceptAgreement(boxes);
         QVERIFY(Main(loadMainWindow));
         QCOMPARE(boxes.texts(), QStringList{"License Agreement"});
-        QCOMPARE(AppMode, QString("linking"));
+        QCOMPARE(AppMode.text(), QString("linking"));
         QVERIFY(!HerdDB.isOpen());
         QVERIFY(HelpInstalled);
         QCOMPARE(frmMain::instance()->windowTitle(), QString("Selworth"));

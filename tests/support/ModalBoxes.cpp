@@ -3,11 +3,13 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QInputDialog>
 #include <QPointer>
+#include <QTest>
 
 namespace {
 void closeAny(QWidget *w)
@@ -27,6 +29,61 @@ void closeAny(QWidget *w)
     else
         w->close();
 }
+
+QString boxText(QWidget *w)
+{
+    if (auto *box = qobject_cast<QMessageBox *>(w))
+        return box->text();
+    if (auto *input = qobject_cast<QInputDialog *>(w))
+        return input->labelText();
+    return w->windowTitle();
+}
+
+// Long enough for any answer a test gives, short beside CTest's limit.
+constexpr qint64 StayLimitMs = 10000;
+
+class BoxWatch : public QObject
+{
+public:
+    explicit BoxWatch(QObject *parent) : QObject(parent)
+    {
+        connect(&m_timer, &QTimer::timeout, this, &BoxWatch::look);
+        m_timer.start(100);
+    }
+
+private:
+    void look()
+    {
+        QWidget *w = QApplication::activeModalWidget();
+        if (!w || !w->isVisible()) {
+            m_seen = nullptr;
+            return;
+        }
+        if (w != m_seen) {
+            m_seen = w;
+            m_since.start();
+            return;
+        }
+        if (m_since.elapsed() < StayLimitMs)
+            return;
+        m_seen = nullptr;
+        QTest::qFail(qPrintable("A modal window stayed up unanswered: \"" + boxText(w) + "\""), __FILE__, __LINE__);
+        closeAny(w);
+        if (auto *dialog = qobject_cast<QDialog *>(w); dialog && dialog->isVisible())
+            dialog->done(QDialog::Rejected);
+        else if (w->isVisible())
+            w->hide();
+    }
+
+    QTimer m_timer;
+    QPointer<QWidget> m_seen;
+    QElapsedTimer m_since;
+};
+}
+
+void ModalBoxes::watchEveryBox()
+{
+    new BoxWatch(qApp);
 }
 
 ModalBoxes::ModalBoxes()

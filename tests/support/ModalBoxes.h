@@ -19,6 +19,11 @@ public:
     ModalBoxes();
     ~ModalBoxes() override;
 
+    // From here on, a modal window that stays up for seconds, with no answer
+    // or refusing its answer, fails the running test and is put away: a test
+    // that waits for it would otherwise wait until CTest's limit.
+    static void watchEveryBox();
+
     // Presses a button of the next message box.
     ModalBoxes &press(QMessageBox::StandardButton button);
     // Types a text into the next input box and presses OK.

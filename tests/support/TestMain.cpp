@@ -1,3 +1,4 @@
+#include "ModalBoxes.h"
 #include "TestRegistry.h"
 
 #include "platform/Fonts.h"
@@ -54,6 +55,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName("Verdanta");
     installDesignFonts();
+    ModalBoxes::watchEveryBox();
 
     // VERDANTA_TEST_CLASS runs one test class alone, with the usual test arguments.
     const QByteArray only = qgetenv("VERDANTA_TEST_CLASS");

@@ -5,6 +5,7 @@
 #include "TestRegistry.h"
 
 #include "mainwindow/frmMain.h"
+#include "platform/PrivateFiles.h"
 #include "startup/Globals.h"
 #include "startup/SettingsStore.h"
 #include "transfer/ProgramUpdate.h"
@@ -113,12 +114,12 @@ bool forgeUnder(const QByteArray &publicKey, const QString &file)
     return false;
 }
 
-// A small update program that records its name and the folder it ran in,
-// padded so that a cut transfer cuts it.
+// A small update program that records its umask, then its name and the
+// folder it ran in, padded so that a cut transfer cuts it.
 QByteArray updateProgram(const QString &name, const QString &marker)
 {
-    return "#!/bin/sh\necho \"" + name.toUtf8() + " $(pwd)\" > '" + marker.toUtf8() + "'\n# "
-           + QByteArray(4000, 'x') + "\n";
+    return "#!/bin/sh\numask > '" + marker.toUtf8() + ".umask'\necho \"" + name.toUtf8() + " $(pwd)\" > '"
+           + marker.toUtf8() + "'\n# " + QByteArray(4000, 'x') + "\n";
 }
 
 struct Setup
@@ -414,6 +415,22 @@ private slots:
                            | QFile::WriteUser | QFile::ExeUser;
         QCOMPARE(QFile::permissions(s.workFolder()), owner);
         QCOMPARE(QFile::permissions(s.localFile()), owner);
+    }
+
+    // The program keeps its own files private, but the update installs the
+    // farmer's program as his session would.
+    void theUpdateRunsWithTheSessionsUmask()
+    {
+        const mode_t session = sessionFileMask();
+        keepNewFilesPrivate();
+        Setup s;
+        s.offer("selworth_10300.exe");
+        ModalBoxes boxes;
+        const ProgramUpdate::Result result = s.run(boxes);
+        ::umask(session);
+        QCOMPARE(result, ProgramUpdate::Result::EndProgram);
+        QTRY_VERIFY(QFile::exists(s.marker()));
+        QCOMPARE(contents(s.marker() + ".umask"), QString::asprintf("%04o\n", unsigned(session)).toLatin1());
     }
 
     // Another account's link at the place of a download is neither followed

@@ -379,9 +379,10 @@ QList<QPair<qint64, qint64>> batches(const Database &db)
 // The database packed in the archive on the server.
 QString archivedDatabase(const FtpServer &server, const QTemporaryDir &work)
 {
-    const QString path = work.filePath("archived.kx2");
-    ZipArchive::extractEntry(server.file("herds/backup/" + Archive), "selworth.kx2", path);
-    return path;
+    const QString folder = work.filePath("archived");
+    QDir().mkpath(folder);
+    ZipArchive::unzip(server.file("herds/backup/" + Archive), folder, true);
+    return folder + "/selworth.kx2";
 }
 
 Database readOnly(const QString &path)
@@ -640,19 +641,28 @@ private slots:
     void badArchivesAreRefused_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::newRow("not a ZIP") << "garbage";
-        QTest::newRow("truncated") << "truncated";
-        QTest::newRow("entry climbing out") << "../x";
-        QTest::newRow("database that is no database") << "not a database";
-        QTest::newRow("database of one unrelated table") << "unrelated table";
-        QTest::newRow("database without tables") << "no tables";
-        QTest::newRow("database lacking a field") << "lacking a field";
-        QTest::newRow("database with a record the rules refuse") << "two maps of one name";
+        QTest::addColumn<QString>("refusal");
+        const QString notOurs = "The backup's database is not a database of this program.";
+        const QString noTypes = ": it has no table tblAnimal_Type.";
+        QTest::newRow("not a ZIP") << "garbage" << "The backup is not a readable ZIP archive.";
+        QTest::newRow("truncated") << "truncated" << "The backup is not a readable ZIP archive.";
+        QTest::newRow("entry climbing out")
+            << "../x" << "The backup holds a file that would be placed outside the program folder.";
+        QTest::newRow("no database, only a picture") << "no database" << "The backup holds no database.";
+        QTest::newRow("database that is no database") << "not a database" << notOurs;
+        QTest::newRow("database of one unrelated table") << "unrelated table" << notOurs.chopped(1) + noTypes;
+        QTest::newRow("database without tables") << "no tables" << notOurs.chopped(1) + noTypes;
+        QTest::newRow("database lacking a field")
+            << "lacking a field" << "The backup's database is not a database of this program: it has no field Image in tblMap.";
+        QTest::newRow("database with a record the rules refuse")
+            << "two maps of one name" << "The backup's database holds a record that this program refuses: ";
+        QTest::newRow("damaged database") << "damaged" << "The backup's database is damaged.";
     }
 
     void badArchivesAreRefused()
     {
         QFETCH(QString, kind);
+        QFETCH(QString, refusal);
         FtpServer server;
         MainWindowFixture f;
         f.addMap("North");
@@ -671,8 +681,21 @@ private slots:
             write(work.path() + "/in/sub/selworth.kx2", files["selworth.kx2"]);
             ZipArchive::zip(path, work.path() + "/in/sub", {"selworth.kx2", "../x"});
             archive = contents(path);
+        } else if (kind == "no database") {
+            QMap<QString, QByteArray> files = farmFiles(f);
+            files.remove("selworth.kx2");
+            QCOMPARE(files.size(), 1);
+            archive = contents(archiveOf(work.path(), files));
         } else if (kind == "not a database") {
             archive = contents(archiveOf(work.path(), {{"selworth.kx2", QByteArray(8192, 'x')}}));
+        } else if (kind == "damaged") {
+            // The map's row renamed in its table but not in the name's index:
+            // the file opens and reads, only its integrity check tells.
+            QMap<QString, QByteArray> files = farmFiles(f);
+            const QByteArray row = "North" + DB.first("SELECT [Image] FROM tblMap").value("Image").toByteArray();
+            QCOMPARE(files["selworth.kx2"].count(row), 1);
+            files["selworth.kx2"].replace(row, "South" + row.mid(5));
+            archive = contents(archiveOf(work.path(), files));
         } else {
             // Databases that carry the program's mark but not its tables.
             const QString ours = "PRAGMA application_id = 1450337390;\n";
@@ -697,8 +720,13 @@ private slots:
         boxes.press(QMessageBox::Ok);
         run(w, "mnuRestore");
         QCOMPARE(boxes.texts().size(), 1);
-        QVERIFY2(boxes.texts().last().contains("Nothing was restored."), qPrintable(boxes.texts().last()));
-        QVERIFY(!boxes.texts().last().contains("Complete"));
+        const QString told = boxes.texts().last();
+        const QString start = "Error 3343: " + refusal;
+        const QString end = " Nothing was restored. in mnuRestore_Click().";
+        if (kind == "two maps of one name")
+            QVERIFY2(told.startsWith(start) && told.endsWith(end) && told.contains("tblMap.MapName"), qPrintable(told));
+        else
+            QCOMPARE(told, start + end);
         QCOMPARE(farmFiles(f), before);
         QCOMPARE(folderEntries(f), entries);
         QVERIFY(!QFile::exists(f.file(Archive)));
@@ -786,8 +814,8 @@ private slots:
         boxes.press(QMessageBox::Ok);
         run(w, "mnuRestore");
         QCOMPARE(boxes.texts().size(), 1);
-        QVERIFY2(boxes.texts().last().contains("\"" + entry + "\""), qPrintable(boxes.texts().last()));
-        QVERIFY(boxes.texts().last().contains("Nothing was restored."));
+        QCOMPARE(boxes.texts().last(), "Error 3343: The backup holds \"" + entry
+                                           + "\", which is no part of a backup. Nothing was restored. in mnuRestore_Click().");
         QCOMPARE(farmFiles(f), before);
         QCOMPARE(contents(f.file("verdanta.ini")), configuration);
         QCOMPARE(folderEntries(f), entries);
