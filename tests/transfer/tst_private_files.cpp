@@ -1,3 +1,4 @@
+#include "DocumentedConfiguration.h"
 #include "FtpServer.h"
 #include "MainWindowFixture.h"
 #include "ModalBoxes.h"
@@ -98,12 +99,7 @@ private slots:
 
         clearSettings();
         resetStartValues();
-        for (const auto &[key, value] : {std::pair{"Transfer/Host", server.host()},
-                                         {"Transfer/User", QString(FtpServer::User)},
-                                         {"Transfer/Password", QString(FtpServer::Password)},
-                                         {"Transfer/CAFile", server.caFile()},
-                                         {"Backup/URL", server.host()}})
-            f.setConfig(key, value);
+        configureAsDocumented(f, server);
         ModalBoxes boxes;
         acceptAgreement(boxes);
         QVERIFY(Main(loadMainWindow));

@@ -1,4 +1,5 @@
 #include "FileSteps.h"
+#include "DocumentedConfiguration.h"
 #include "FtpServer.h"
 #include "LoggingProxy.h"
 #include "MainWindowFixture.h"
@@ -240,6 +241,24 @@ void run(frmMain *w, const QString &item)
 }
 
 // An archive with the given entries, each from bytes.
+// Twenty backups in a row, each told complete and each leaving the whole
+// archive on the server: a cut archive is no consistent ZIP archive.
+bool twentyBackupsLand(frmMain *w, const QString &archiveOnServer)
+{
+    ModalBoxes boxes;
+    for (int i = 0; i < 20; ++i) {
+        boxes.press(QMessageBox::Ok);
+        run(w, "mnuBackup");
+        QStringList entries;
+        if (boxes.texts() != QStringList(i + 1, "Remote Backup Complete!")
+            || ZipArchive::safeEntryNames(archiveOnServer, entries) != ZipArchive::Success || entries.size() != 2) {
+            qWarning("backup %d: %s", i + 1, qPrintable(boxes.texts().join(" | ")));
+            return false;
+        }
+    }
+    return true;
+}
+
 QString archiveOf(const QString &folder, const QMap<QString, QByteArray> &entries)
 {
     QDir(folder).mkpath("in/sub");
@@ -1106,12 +1125,7 @@ private slots:
         TestFolder f(false);
         clearSettings();
         resetStartValues();
-        for (const auto &[key, value] : {std::pair{"Transfer/Host", server.host()},
-                                         {"Transfer/User", QString(FtpServer::User)},
-                                         {"Transfer/Password", QString(FtpServer::Password)},
-                                         {"Transfer/CAFile", server.caFile()},
-                                         {"Backup/URL", server.host()}})
-            f.setConfig(key, value);
+        configureAsDocumented(f, server);
         ModalBoxes boxes;
         acceptAgreement(boxes);
         QVERIFY(Main(loadMainWindow));
@@ -1206,18 +1220,7 @@ private slots:
         paintNoise(f, f.addMap("North"));
         pointAt(f, server);
         frmMain *w = f.open();
-        ModalBoxes boxes;
-        for (int i = 0; i < 20; ++i) {
-            boxes.press(QMessageBox::Ok);
-            run(w, "mnuBackup");
-            QCOMPARE(boxes.last(), QString("Remote Backup Complete!"));
-            // A cut archive is no consistent ZIP archive.
-            QStringList entries;
-            QCOMPARE(ZipArchive::safeEntryNames(server.file("herds/backup/" + Archive), entries),
-                     int(ZipArchive::Success));
-            QCOMPARE(entries.size(), 2);
-        }
-        QCOMPARE(boxes.texts(), QStringList(20, "Remote Backup Complete!"));
+        QVERIFY(twentyBackupsLand(w, server.file("herds/backup/" + Archive)));
     }
 
     // vsftpd offers TLS 1.3 by default, and loses the end of about one
@@ -1236,17 +1239,8 @@ private slots:
         SaveScrambledSetting("UpdatePW", "");
         SaveScrambledSetting("InstallationID", "farm0001");
         frmMain *w = f.open();
+        QVERIFY(twentyBackupsLand(w, server.file("herds/backup/" + Archive)));
         ModalBoxes boxes;
-        for (int i = 0; i < 20; ++i) {
-            boxes.press(QMessageBox::Ok);
-            run(w, "mnuBackup");
-            QCOMPARE(boxes.last(), QString("Remote Backup Complete!"));
-            QStringList entries;
-            QCOMPARE(ZipArchive::safeEntryNames(server.file("herds/backup/" + Archive), entries),
-                     int(ZipArchive::Success));
-            QCOMPARE(entries.size(), 2);
-        }
-        QCOMPARE(boxes.texts(), QStringList(20, "Remote Backup Complete!"));
         boxes.press(QMessageBox::Ok);
         run(w, "mnuRestore");
         QCOMPARE(boxes.last(), QString("Remote Restore Complete!"));
