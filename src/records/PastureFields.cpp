@@ -32,18 +32,27 @@ PastureFields addPastureFields(QWidget *window, int left, int top, const QString
     return {name, key};
 }
 
-void PastureFields::clear() const
+void PastureFields::clear()
 {
     lblPasture->clear();
     lblPastureIndex->clear();
+    pasture = NoPasture;
 }
 
-QString PastureFields::fill(const QString &name, const PastureKeyLookup &key) const
+qint64 PastureFields::fill(const QString &name, const PastureKeyLookup &key)
 {
     lblPasture->setText(name);
     lblPastureIndex->clear();
-    lblPastureIndex->setText(key());
-    return lblPastureIndex->text();
+    pasture = NoPasture;
+    const QString text = key();
+    lblPastureIndex->setText(text);
+    pasture = text.isEmpty() ? NoPasture : text.toLongLong();
+    return pasture;
+}
+
+bool PastureFields::chosen() const
+{
+    return pasture != NoPasture && !lblPasture->text().isEmpty();
 }
 
 bool writeWhileThere(const QString &table, const QVariant &key, const std::function<void()> &write)

@@ -9,17 +9,24 @@
 class QLabel;
 class QWidget;
 
+// The key of no pasture: what a window reads for it has no rows.
+constexpr qint64 NoPasture = -1;
+
 // The "Pasture:" heading, the chosen pasture's name (lblPasture) and its
-// hidden key (lblPastureIndex) that every pasture window carries.
+// hidden key (lblPastureIndex) that every pasture window carries, and that
+// key as the number the window reads and writes with.
 struct PastureFields
 {
     QLabel *lblPasture;
     QLabel *lblPastureIndex;
+    qint64 pasture = NoPasture;
 
     // Writes the clicked pasture's name, then its key; gives the key. The key
     // of an earlier pasture never stays beside the new name.
-    QString fill(const QString &name, const PastureKeyLookup &key) const;
-    void clear() const;
+    qint64 fill(const QString &name, const PastureKeyLookup &key);
+    void clear();
+    // A pasture is chosen: its name and its key are shown.
+    bool chosen() const;
 };
 
 // Runs a write that belongs to a row of the table (a pasture, an object) only
@@ -30,9 +37,6 @@ bool writeWhileThere(const QString &table, const QVariant &key, const std::funct
 
 // What a window says when the pasture it shows was deleted meanwhile.
 inline const QString PastureGone = QStringLiteral("This pasture no longer exists. Please choose a pasture on the map.");
-
-// The key of no pasture: what a window reads for it has no rows.
-constexpr qint64 NoPasture = -1;
 
 // Shows the clicked pasture in a window by show(). When reading it fails,
 // empty() takes everything of a pasture out of the window before the failure

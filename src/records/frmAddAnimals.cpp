@@ -98,7 +98,7 @@ QString frmAddAnimals::checkCount(qint64 &count) const
 
 void frmAddAnimals::cmdAdd_Click()
 {
-    if (m_pasture.lblPastureIndex->text().isEmpty() || m_pasture.lblPasture->text().isEmpty()) {
+    if (!m_pasture.chosen()) {
         message("Please choose a pasture on the map.", QMessageBox::Ok, QMessageBox::Information);
         return;
     }
@@ -120,7 +120,7 @@ void frmAddAnimals::cmdAdd_Click()
     }
     try {
         DB.insert("tblMovement", {"PastureIndex", "AnimalTypeIndex", "Count", "DateIn"},
-                  {m_pasture.lblPastureIndex->text().toLongLong(), cboAnimalType->currentField("Index"), count,
+                  {m_pasture.pasture, cboAnimalType->currentField("Index"), count,
                    toDbDateTime(DTPicker1->dateTime())});
     } catch (const EngineError &e) {
         message(e.text());

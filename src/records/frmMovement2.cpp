@@ -68,13 +68,12 @@ void frmMovement2::choosePasture(End end, const QString &name, const PastureKeyL
 {
     if (end == End::Target) {
         showEnd(m_to, SSGridTo, false, name, key);
-        m_buttons.setEnabled(!m_from.lblPastureIndex->text().isEmpty());
+        m_buttons.setEnabled(m_from.pasture != NoPasture);
         m_buttons.cmdClear->setEnabled(true);
         return;
     }
     if (end == End::NewSource) {
-        m_to.lblPasture->clear();
-        m_to.lblPastureIndex->clear();
+        m_to.clear();
         SSGridTo->removeAll();
     }
     m_buttons.setEnabled(false);
@@ -82,11 +81,11 @@ void frmMovement2::choosePasture(End end, const QString &name, const PastureKeyL
     showEnd(m_from, SSGridFrom, true, name, key);
 }
 
-void frmMovement2::showEnd(const PastureFields &end, UnboundGrid *grid, bool withMove, const QString &name,
+void frmMovement2::showEnd(PastureFields &end, UnboundGrid *grid, bool withMove, const QString &name,
                            const PastureKeyLookup &key)
 {
     grid->removeAll();
-    showOrEmpty([&] { LoadOpenCounts(grid, end.fill(name, key).toLongLong(), DTPicker1->dateTime(), false, withMove); },
+    showOrEmpty([&] { LoadOpenCounts(grid, end.fill(name, key), DTPicker1->dateTime(), false, withMove); },
                 [&] {
                     end.clear();
                     grid->removeAll();
@@ -95,8 +94,8 @@ void frmMovement2::showEnd(const PastureFields &end, UnboundGrid *grid, bool wit
 
 void frmMovement2::cmdClear_Click()
 {
-    for (QLabel *label : {m_from.lblPasture, m_to.lblPasture, m_from.lblPastureIndex, m_to.lblPastureIndex})
-        label->clear();
+    m_from.clear();
+    m_to.clear();
     SSGridFrom->removeAll();
     SSGridTo->removeAll();
     forgetChoice();
@@ -106,7 +105,7 @@ void frmMovement2::cmdClear_Click()
 void frmMovement2::insertTargetBatch(qint64 animalType, qint64 amount, const QDateTime &in) const
 {
     DB.insert("tblMovement", {"PastureIndex", "AnimalTypeIndex", "Count", "DateIn"},
-              {m_to.lblPastureIndex->text().toLongLong(), animalType, amount, toDbDateTime(in)});
+              {m_to.pasture, animalType, amount, toDbDateTime(in)});
 }
 
 void frmMovement2::cmdMove_Click()
@@ -121,9 +120,9 @@ void frmMovement2::cmdMove_Click()
         message(text, QMessageBox::Ok, QMessageBox::Warning);
         setScreenPointer(Qt::ArrowCursor);
     };
-    const QString from = m_from.lblPastureIndex->text();
-    const QString to = m_to.lblPastureIndex->text();
-    if (from.isEmpty() || to.isEmpty()) {
+    const qint64 from = m_from.pasture;
+    const qint64 to = m_to.pasture;
+    if (from == NoPasture || to == NoPasture) {
         refuse("Please choose a pasture on the map.");
         return;
     }
@@ -140,7 +139,7 @@ void frmMovement2::cmdMove_Click()
     }
     bool moved = false;
     try {
-        moved = ApplyAmounts(SSGridFrom, from.toLongLong(), moment, [this, &moment](qint64 animalType, qint64 amount) {
+        moved = ApplyAmounts(SSGridFrom, from, moment, [this, &moment](qint64 animalType, qint64 amount) {
             insertTargetBatch(animalType, amount, moment);
         });
     } catch (const EngineError &e) {
@@ -152,7 +151,7 @@ void frmMovement2::cmdMove_Click()
         refuse("There are no animals to move!");
         return;
     }
-    LoadOpenCounts(SSGridTo, to.toLongLong(), moment, true, false);
+    LoadOpenCounts(SSGridTo, to, moment, true, false);
     DTPicker1->setValue(moment.addSecs(1));
     setScreenPointer(Qt::ArrowCursor);
     QCoreApplication::processEvents();

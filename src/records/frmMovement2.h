@@ -27,7 +27,7 @@ public:
 
 private:
     // Shows the pasture at one end of the move with its open counts.
-    void showEnd(const PastureFields &end, UnboundGrid *grid, bool withMove, const QString &name,
+    void showEnd(PastureFields &end, UnboundGrid *grid, bool withMove, const QString &name,
                  const PastureKeyLookup &key);
     void cmdClear_Click();
     void cmdMove_Click();

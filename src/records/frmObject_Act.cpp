@@ -71,7 +71,7 @@ frmObject_Act::frmObject_Act(QWidget *parent)
 void frmObject_Act::fillPasture(const QString &name, const PastureKeyLookup &key)
 {
     cmdAdd->setEnabled(true);
-    showOrEmpty([&] { showObjects(m_pasture.fill(name, key).toLongLong()); },
+    showOrEmpty([&] { showObjects(m_pasture.fill(name, key)); },
                 [this] {
                     m_pasture.clear();
                     showObjects(NoPasture);
@@ -87,7 +87,7 @@ void frmObject_Act::showObjects(qint64 pasture)
 
 void frmObject_Act::cmdAdd_Click()
 {
-    if (m_pasture.lblPastureIndex->text().isEmpty() || m_pasture.lblPasture->text().isEmpty()) {
+    if (!m_pasture.chosen()) {
         message("Please choose a pasture on the map.", QMessageBox::Ok, QMessageBox::Information);
         return;
     }
@@ -110,7 +110,7 @@ void frmObject_Act::cmdAdd_Click()
         if (!added) {
             message("This object no longer exists. Please choose an object.", QMessageBox::Ok,
                     QMessageBox::Information);
-            showObjects(m_pasture.lblPastureIndex->text().toLongLong());
+            showObjects(m_pasture.pasture);
             cboObject->setFocus();
             return;
         }

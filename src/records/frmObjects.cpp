@@ -117,7 +117,7 @@ void frmObjects::resizeEvent(QResizeEvent *event)
 void frmObjects::fillPasture(const QString &name, const PastureKeyLookup &key)
 {
     storeOrDropPendingRow();
-    showOrEmpty([&] { showObjects(m_pasture.fill(name, key).toLongLong()); },
+    showOrEmpty([&] { showObjects(m_pasture.fill(name, key)); },
                 [this] {
                     m_pasture.clear();
                     showObjects(NoPasture);
@@ -134,14 +134,14 @@ void frmObjects::SSGrid1_BeforeUpdate(bool &cancel)
 {
     if (m_change.Deleting)
         return;
-    if (m_pasture.lblPasture->text().isEmpty() || m_pasture.lblPastureIndex->text().isEmpty()) {
+    if (!m_pasture.chosen()) {
         message("Please choose a pasture before adding an object.", QMessageBox::Ok, QMessageBox::Warning);
         cancel = true;
         QThread::msleep(PauseMs);
         DB.execute("DELETE FROM tblObject WHERE PastureIndex IS NULL");
         return;
     }
-    SSGrid1->setColumnText("PastureIndex", m_pasture.lblPastureIndex->text());
+    SSGrid1->setColumnText("PastureIndex", QString::number(m_pasture.pasture));
     if (refuseRow()) {
         cancel = true;
         return;

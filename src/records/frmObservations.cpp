@@ -123,7 +123,7 @@ bool frmObservations::typeIsListed(const QString &type)
 
 void frmObservations::cmdAdd_Click()
 {
-    if (m_pasture.lblPastureIndex->text().isEmpty() || m_pasture.lblPasture->text().isEmpty()) {
+    if (!m_pasture.chosen()) {
         message("Please choose a pasture on the map.", QMessageBox::Ok, QMessageBox::Information);
         return;
     }
@@ -147,7 +147,7 @@ void frmObservations::cmdAdd_Click()
     try {
         if (!typeIsListed(type))
             return;
-        const qint64 pasture = m_pasture.lblPastureIndex->text().toLongLong();
+        const qint64 pasture = m_pasture.pasture;
         const bool added = writeWhileThere("tblPasture", pasture, [&] {
             DB.insert("tblObservation", {"PastureIndex", "Date", "Type", "Value", "Note"},
                       {pasture, toDbDateTime(DTPicker1->dateTime()), type, value, BlankToNull(txtNotes->toPlainText())});

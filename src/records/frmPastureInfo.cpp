@@ -86,7 +86,7 @@ void frmPastureInfo::activated()
 void frmPastureInfo::fillPasture(const QString &name, const PastureKeyLookup &key)
 {
     cmdSave->setEnabled(true);
-    showOrEmpty([&] { showCharacteristics(m_pasture.fill(name, key).toLongLong()); },
+    showOrEmpty([&] { showCharacteristics(m_pasture.fill(name, key)); },
                 [this] {
                     m_pasture.clear();
                     for (QLineEdit *box : std::as_const(m_boxes))
@@ -105,7 +105,7 @@ void frmPastureInfo::showCharacteristics(qint64 pasture)
 
 void frmPastureInfo::cmdSave_Click()
 {
-    if (m_pasture.lblPastureIndex->text().isEmpty() || m_pasture.lblPasture->text().isEmpty()) {
+    if (!m_pasture.chosen()) {
         message("Please choose a pasture on the map.", QMessageBox::Ok, QMessageBox::Information);
         return;
     }
@@ -123,7 +123,7 @@ void frmPastureInfo::cmdSave_Click()
     }
     assignments << "Legal = ?";
     values << QVariant();
-    const qint64 pasture = m_pasture.lblPastureIndex->text().toLongLong();
+    const qint64 pasture = m_pasture.pasture;
     try {
         const bool saved = writeWhileThere("tblPasture", pasture, [&] {
             const int changed = DB.execute("UPDATE tblPasture_Characteristics SET " + assignments.join(", ")

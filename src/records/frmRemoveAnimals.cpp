@@ -34,15 +34,14 @@ void frmRemoveAnimals::fillPasture(const QString &name, const PastureKeyLookup &
     m_buttons.setEnabled(false);
     SSGrid->removeAll();
     showOrEmpty(
-        [&] { LoadOpenCounts(SSGrid, m_pasture.fill(name, key).toLongLong(), DTPicker1->dateTime(), false, true); },
+        [&] { LoadOpenCounts(SSGrid, m_pasture.fill(name, key), DTPicker1->dateTime(), false, true); },
         [this] { cmdClear_Click(); });
     m_buttons.setEnabled(true);
 }
 
 void frmRemoveAnimals::cmdClear_Click()
 {
-    m_pasture.lblPasture->clear();
-    m_pasture.lblPastureIndex->clear();
+    m_pasture.clear();
     SSGrid->removeAll();
     m_buttons.setEnabled(false);
 }
@@ -56,15 +55,15 @@ void frmRemoveAnimals::cmdMove_Click()
         setScreenPointer(Qt::ArrowCursor);
         return;
     }
-    const QString pasture = m_pasture.lblPastureIndex->text();
-    if (pasture.isEmpty()) {
+    const qint64 pasture = m_pasture.pasture;
+    if (pasture == NoPasture) {
         setScreenPointer(Qt::ArrowCursor);
         message("Please choose a pasture on the map.", QMessageBox::Ok, QMessageBox::Warning);
         return;
     }
     bool removed = false;
     try {
-        removed = ApplyAmounts(SSGrid, pasture.toLongLong(), DTPicker1->dateTime());
+        removed = ApplyAmounts(SSGrid, pasture, DTPicker1->dateTime());
     } catch (const EngineError &e) {
         setScreenPointer(Qt::ArrowCursor);
         message(e.text());

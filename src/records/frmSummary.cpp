@@ -124,11 +124,10 @@ void frmSummary::showPasture(const QString &name, const PastureKeyLookup &key)
 
 void frmSummary::summarise(const QString &name, const PastureKeyLookup &key)
 {
-    m_pasture.lblPasture->setText(name);
-    m_pasture.lblPastureIndex->clear();
-    QCoreApplication::processEvents();
-    m_pasture.lblPastureIndex->setText(key());
-    const qint64 pasture = m_pasture.lblPastureIndex->text().toLongLong();
+    const qint64 pasture = m_pasture.fill(name, [&] {
+        QCoreApplication::processEvents();
+        return key();
+    });
 
     const QDateTime now = QDateTime::currentDateTime();
     showCurrentAnimals(pasture, now);
