@@ -272,6 +272,20 @@ QString archiveOf(const QString &folder, const QMap<QString, QByteArray> &entrie
     return path;
 }
 
+// A backup on the server of a farm with the maps North and South, and the
+// farm without South since; gives the backup's records.
+QMap<QString, QByteArray> backUpTwoMapsThenDeleteOne(MainWindowFixture &f, const FtpServer &server)
+{
+    f.addMap("North");
+    f.addMap("South");
+    pointAt(f, server);
+    const QMap<QString, QByteArray> restored = farmRecords(f);
+    QTemporaryDir work;
+    write(server.file("herds/backup/" + Archive), contents(archiveOf(work.path(), farmFiles(f))));
+    DB.execute("DELETE FROM tblMap WHERE [MapName] = 'South'");
+    return restored;
+}
+
 // A backup and a restore that take a few seconds: a map picture of noise on a
 // slow server, which holds the last good backup, the picture unchanged and a
 // second map. onTick runs every 20 ms while the progress bar shows, with the
@@ -1002,13 +1016,7 @@ private slots:
     {
         FtpServer server;
         MainWindowFixture f;
-        f.addMap("North");
-        f.addMap("South");
-        pointAt(f, server);
-        const QMap<QString, QByteArray> restored = farmRecords(f);
-        QTemporaryDir work;
-        write(server.file("herds/backup/" + Archive), contents(archiveOf(work.path(), farmFiles(f))));
-        DB.execute("DELETE FROM tblMap WHERE [MapName] = 'South'");
+        const QMap<QString, QByteArray> restored = backUpTwoMapsThenDeleteOne(f, server);
         frmMain *w = f.open();
         ModalBoxes boxes;
         boxes.press(QMessageBox::Ok);
@@ -1043,13 +1051,7 @@ private slots:
         Q_UNUSED(sessionEndWatched);
         FtpServer server;
         MainWindowFixture f;
-        f.addMap("North");
-        f.addMap("South");
-        pointAt(f, server);
-        const QMap<QString, QByteArray> restored = farmRecords(f);
-        QTemporaryDir work;
-        write(server.file("herds/backup/" + Archive), contents(archiveOf(work.path(), farmFiles(f))));
-        DB.execute("DELETE FROM tblMap WHERE [MapName] = 'South'");
+        const QMap<QString, QByteArray> restored = backUpTwoMapsThenDeleteOne(f, server);
         const QMap<QString, QByteArray> old = farmRecords(f);
         frmMain *w = f.open();
         // The fixture deletes the window itself.
