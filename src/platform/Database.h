@@ -97,7 +97,6 @@ public:
     QString path() const { return m_path; }
 
     Rows query(const QString &sql, const QVariantList &params = {}) const;
-    // The first row of a query, or an empty row when there is none.
     // The first row; with none, a row of no values (count() 0) whose fields
     // the query names read as Null.
     Row first(const QString &sql, const QVariantList &params = {}) const;

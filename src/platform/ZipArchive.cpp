@@ -161,13 +161,13 @@ QString besideName(const QString &target)
     return info.absolutePath() + "/." + info.fileName() + ".part";
 }
 
-// Pictures that are compressed already (JPEG, GIF) shrink by next to nothing
-// and would take most of the time of a zip: they are stored as they are,
-// everything else is deflated.
 // zlib's own default level, as Info-ZIP's zip uses it: nearly the size of
 // the best level in a fraction of its time.
 constexpr zip_uint32_t DeflateLevel = 6;
 
+// Pictures that are compressed already (JPEG, GIF) shrink by next to nothing
+// and would take most of the time of a zip: they are stored as they are,
+// everything else is deflated.
 bool isCompressedAlready(const QString &name)
 {
     const QString suffix = QFileInfo(name).suffix().toLower();

@@ -4,6 +4,7 @@
 #include "platform/Dialogs.h"
 #include "platform/NumberText.h"
 #include "platform/Pointer.h"
+#include "platform/PrivateFiles.h"
 #include "platform/WindowCaption.h"
 #include "reports/ExchangeDatabase.h"
 #include "reports/ReportDates.h"
@@ -41,8 +42,6 @@
 #include <cstdio>
 #include <cstring>
 #include <utility>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -317,28 +316,6 @@ int pdfPageCount(QIODevice &pdf)
     return read ? count : -1;
 }
 
-// The permissions a new file gets under the farmer's file creation mask.
-QFileDevice::Permissions newFilePermissions()
-{
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    const mode_t mode = 0666 & ~mask;
-    QFileDevice::Permissions permissions;
-    if (mode & S_IRUSR)
-        permissions |= QFileDevice::ReadOwner | QFileDevice::ReadUser;
-    if (mode & S_IWUSR)
-        permissions |= QFileDevice::WriteOwner | QFileDevice::WriteUser;
-    if (mode & S_IRGRP)
-        permissions |= QFileDevice::ReadGroup;
-    if (mode & S_IWGRP)
-        permissions |= QFileDevice::WriteGroup;
-    if (mode & S_IROTH)
-        permissions |= QFileDevice::ReadOther;
-    if (mode & S_IWOTH)
-        permissions |= QFileDevice::WriteOther;
-    return permissions;
-}
-
 } // namespace
 
 ReportPages::ReportPages(const QString &html) : m_pageLayout(QPrinter().pageLayout())
@@ -588,7 +565,9 @@ void frmReportView::saveAsPdf(const QString &path)
     if (!file.open()) {
         failure = file.errorString();
     } else {
-        file.setPermissions(target.exists() ? target.permissions() : newFilePermissions());
+        // Saved over a report, the file keeps its mode; a new one is private,
+        // as every file the program makes.
+        takeModeOf(target.absoluteFilePath(), file.fileName());
         {
             QPdfWriter writer(&file);
             writer.setCreator(appTitle());

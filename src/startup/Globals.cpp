@@ -6,13 +6,6 @@ QString WindowsDir;
 QString DBPath;
 Database DB;
 ModeSetting AppMode;
-
-ModeSetting &ModeSetting::operator=(const QString &text)
-{
-    m_text = text;
-    m_mode = text == "Linking" ? Mode::Linking : text == "Independent" ? Mode::Independent : Mode::Neither;
-    return *this;
-}
 bool HelpInstalled = false;
 bool AgreementRefused = false;
 
@@ -22,3 +15,10 @@ QString IniDataPath;
 QString IniDataFileName;
 QString HerdDBPath;
 Database HerdDB;
+
+ModeSetting &ModeSetting::operator=(const QString &text)
+{
+    m_text = text;
+    m_mode = text == "Linking" ? Mode::Linking : text == "Independent" ? Mode::Independent : Mode::Neither;
+    return *this;
+}
