@@ -7,6 +7,7 @@
 #include "platform/Dialogs.h"
 #include "platform/EngineError.h"
 #include "platform/Pointer.h"
+#include "platform/WholeCharacters.h"
 #include "platform/WindowGeometry.h"
 
 #include <QComboBox>
@@ -69,7 +70,7 @@ frmEdit::frmEdit(QWidget *parent) : ToolWindow("frmEdit", "Edit Map", "EditHotsp
     fieldLabel(this, "Edit Name", 120, 1540);
     Text1 = new QLineEdit(this);
     Text1->setObjectName("Text1");
-    Text1->setMaxLength(MaxPastureName);
+    limitToWholeCharacters(Text1, MaxPastureName);
     setGeometryTwips(Text1, 1680, 1500, 2700, 315);
 
     fieldLabel(this, "Color", 120, 1980);

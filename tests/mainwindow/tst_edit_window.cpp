@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 #include "ModalBoxes.h"
+#include "OnScreen.h"
 #include "TestRegistry.h"
 
 #include "mainwindow/MapWidgets.h"
@@ -302,7 +303,6 @@ private slots:
         for (int i = 0; i < values.size(); ++i)
             QCOMPARE(list("Combo2")->itemData(i).toLongLong(), values[i]);
         QCOMPARE(entries(list("Combo4")), (QStringList{"8", "9", "10", "11", "12", "14", "16", "18", "20"}));
-        QCOMPARE(nameBox()->maxLength(), 10);
     }
 
     void typingInTheListsChangesNothing_data()
@@ -416,6 +416,48 @@ private slots:
         QCOMPARE(nameBox()->text(), QString("Zulu"));
         QCOMPARE(list("Combo2")->currentText(), QString("Blue"));
         QCOMPARE(list("Combo4")->currentText(), QString("18"));
+    }
+
+    void editNameKeepsWholeCharacters_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("eleven letters typed") << "ElevenChars" << "" << "ElevenChar";
+        QTest::newRow("an emoji typed across the limit") << "Pole 123 🐄" << "" << "Pole 123 ";
+        QTest::newRow("an emoji typed up to the limit") << "Pole 12 🐄" << "" << "Pole 12 🐄";
+        QTest::newRow("letters with separate marks pasted across the limit")
+            << "" << "Pole ła\u0328ke\u0328" << "Pole ła\u0328k";
+        QTest::newRow("two emoji pasted before the text")
+            << "Pole 12" << "🐄🐄" << "🐄Pole 12";
+    }
+
+    void editNameKeepsWholeCharacters()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, pasted);
+        QFETCH(QString, kept);
+        MainWindowFixture f;
+        const qint64 map = f.addMap("Home");
+        addRow(f, map, {"North", "South"});
+        frmMain *w = openEditor(f);
+        choose("Combo1", "North");
+        replaceText(nameBox(), typed);
+        QTest::keyClick(nameBox(), Qt::Key_Home);
+        if (!pasted.isEmpty())
+            pasteText(nameBox(), pasted);
+        QCOMPARE(nameBox()->text(), kept);
+        choose("Combo2", "Blue");
+        choose("Combo4", "12");
+        ModalBoxes boxes;
+        click("cmdSave");
+        QCOMPARE(boxes.texts(), QStringList());
+        // The bytes stored are the kept text's UTF-8, nothing that is no text.
+        QCOMPARE(DB.first("SELECT CAST(BoxName AS BLOB) FROM tblPasture WHERE MapIndex = ? AND BoxIndex = 0", {map})
+                     .value(0)
+                     .toByteArray(),
+                 kept.toUtf8());
+        QCOMPARE(w->label(0)->text(), kept);
     }
 
     void ownNameUnchangedIsAccepted()
