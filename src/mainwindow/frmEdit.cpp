@@ -165,7 +165,8 @@ void frmEdit::cmdAdd_Click()
             continue;
         }
         try {
-            if (!DB.query("SELECT [Index] FROM tblPasture WHERE BoxName = ?", {NewPastureName}).isEmpty()) {
+            if (!DB.query("SELECT [Index] FROM tblPasture WHERE casefold(BoxName) = casefold(?)", {NewPastureName})
+                     .isEmpty()) {
                 message("That name is already in use. Please choose a different name.", QMessageBox::Ok,
                         QMessageBox::Information);
                 continue;
@@ -240,7 +241,8 @@ void frmEdit::cmdSave_Click()
 void frmEdit::saveOnePasture(int i, qint64 map)
 {
     const QString name = Text1->text();
-    const Rows used = DB.query("SELECT [Index] FROM tblPasture WHERE BoxName = ? AND (MapIndex <> ? OR BoxIndex <> ?)",
+    const Rows used = DB.query("SELECT [Index] FROM tblPasture "
+                               "WHERE casefold(BoxName) = casefold(?) AND (MapIndex <> ? OR BoxIndex <> ?)",
                                {name, map, i});
     if (!used.isEmpty()) {
         message("That name is already in use. Please choose a different name.", QMessageBox::Ok,
@@ -384,7 +386,7 @@ void frmEdit::cmdEditMapName_Click()
             continue;
         }
         try {
-            if (!DB.query("SELECT [Index] FROM tblMap WHERE MapName = ?", {name}).isEmpty()) {
+            if (!DB.query("SELECT [Index] FROM tblMap WHERE casefold(MapName) = casefold(?)", {name}).isEmpty()) {
                 message("That name is already used. Please input a different name.", QMessageBox::Ok,
                         QMessageBox::Information);
                 continue;
