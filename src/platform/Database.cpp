@@ -431,6 +431,12 @@ void Database::refuseDuplicateNames(const QString &table, const QStringList &fie
         for (qsizetype at = 0; at < fields.size(); ++at) {
             if (fields[at].compare(name, Qt::CaseInsensitive) != 0 || values.value(at).isNull())
                 continue;
+            // A row written back with the name it has is no new name: pairs
+            // that earlier builds let in stay as they are and can be changed.
+            if (rowId >= 0
+                && first("SELECT [" + name + "] FROM [" + table + "] WHERE rowid = ?", {rowId}).value(0).toString()
+                       == values.value(at).toString())
+                continue;
             const Row taken = first("SELECT count(*) FROM [" + table + "] WHERE casefold([" + name
                                         + "]) = casefold(?) AND rowid <> ?",
                                     {values.value(at), rowId});

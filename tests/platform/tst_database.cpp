@@ -394,6 +394,15 @@ private slots:
         QCOMPARE(DB.query("SELECT * FROM [" + table + "] WHERE casefold([" + fields[0] + "]) = casefold(?)", {stored})
                      .size(),
                  1);
+        // A pair that an earlier build let in, where the engine's own NOCASE
+        // tells the two apart, stays changeable: a row written back with its
+        // own name is no duplicate.
+        if (!DB.first("SELECT ? = ? COLLATE NOCASE", {stored, typed}).value(0).toBool()) {
+            const QString earlier = maps ? "INSERT INTO tblMap (MapName, [Image]) VALUES (?, 'Map2.jpg')"
+                                         : "INSERT INTO tblAnimal_Type (Name, Unit) VALUES (?, 2.0)";
+            DB.execute(earlier, {stored});
+            DB.update(table, fields, {typed, other}, first);
+        }
         QCOMPARE(integrityCheckOf(DBPath), QString("ok"));
     }
 
