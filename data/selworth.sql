@@ -24,8 +24,10 @@
 -- Letter case: every text field compares with NOCASE, as Jet compared text,
 -- so unique names, the settings' sections and keys, WHERE comparisons and
 -- ORDER BY ignore case. NOCASE folds only the letters A to Z: "É" and "é"
--- stay different. It is built into SQLite, so any SQLite tool reads the file
--- (STRICT tables need SQLite 3.37 or later).
+-- stay different to it. It is built into SQLite, so any SQLite tool reads
+-- and checks the file (STRICT tables need SQLite 3.37 or later); the names
+-- the farmer types are compared, and the unique ones refused, by the program
+-- itself in every script (casefold() of its connections).
 
 PRAGMA application_id = 1450337390;
 

@@ -7,6 +7,7 @@
 #include "platform/Dialogs.h"
 #include "platform/EngineError.h"
 #include "platform/Pointer.h"
+#include "platform/WholeCharacters.h"
 #include "platform/WindowGeometry.h"
 
 #include <QComboBox>
@@ -69,7 +70,7 @@ frmEdit::frmEdit(QWidget *parent) : ToolWindow("frmEdit", "Edit Map", "EditHotsp
     fieldLabel(this, "Edit Name", 120, 1540);
     Text1 = new QLineEdit(this);
     Text1->setObjectName("Text1");
-    Text1->setMaxLength(MaxPastureName);
+    limitToWholeCharacters(Text1, MaxPastureName);
     setGeometryTwips(Text1, 1680, 1500, 2700, 315);
 
     fieldLabel(this, "Color", 120, 1980);
@@ -164,7 +165,8 @@ void frmEdit::cmdAdd_Click()
             continue;
         }
         try {
-            if (!DB.query("SELECT [Index] FROM tblPasture WHERE BoxName = ?", {NewPastureName}).isEmpty()) {
+            if (!DB.query("SELECT [Index] FROM tblPasture WHERE casefold(BoxName) = casefold(?)", {NewPastureName})
+                     .isEmpty()) {
                 message("That name is already in use. Please choose a different name.", QMessageBox::Ok,
                         QMessageBox::Information);
                 continue;
@@ -239,7 +241,8 @@ void frmEdit::cmdSave_Click()
 void frmEdit::saveOnePasture(int i, qint64 map)
 {
     const QString name = Text1->text();
-    const Rows used = DB.query("SELECT [Index] FROM tblPasture WHERE BoxName = ? AND (MapIndex <> ? OR BoxIndex <> ?)",
+    const Rows used = DB.query("SELECT [Index] FROM tblPasture "
+                               "WHERE casefold(BoxName) = casefold(?) AND (MapIndex <> ? OR BoxIndex <> ?)",
                                {name, map, i});
     if (!used.isEmpty()) {
         message("That name is already in use. Please choose a different name.", QMessageBox::Ok,
@@ -383,7 +386,7 @@ void frmEdit::cmdEditMapName_Click()
             continue;
         }
         try {
-            if (!DB.query("SELECT [Index] FROM tblMap WHERE MapName = ?", {name}).isEmpty()) {
+            if (!DB.query("SELECT [Index] FROM tblMap WHERE casefold(MapName) = casefold(?)", {name}).isEmpty()) {
                 message("That name is already used. Please input a different name.", QMessageBox::Ok,
                         QMessageBox::Information);
                 continue;

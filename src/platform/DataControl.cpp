@@ -107,12 +107,8 @@ bool DataControl::update()
     }
     try {
         if (m_mode == Mode::Editing && !m_changes.isEmpty()) {
-            QStringList assignments;
-            for (const QString &field : m_changes.keys())
-                assignments << "[" + field + "] = ?";
             const qint64 rowId = m_rowIds[m_current];
-            database().execute("UPDATE [" + m_table + "] SET " + assignments.join(", ") + " WHERE rowid = ?",
-                               QVariantList(m_changes.values()) << rowId);
+            database().update(m_table, m_changes.keys(), m_changes.values(), rowId);
             m_rows[m_current] = storedRow(rowId);
         } else if (m_mode == Mode::Adding) {
             const qint64 rowId = database().insert(m_table, m_changes.keys(), m_changes.values());

@@ -27,6 +27,13 @@ namespace {
 // The schema names every CHECK on a date field <field>_is_a_date.
 const QString DateCheckSuffix = QStringLiteral("_is_a_date");
 
+EngineError duplicateValue(const QString &text)
+{
+    return {ErrorNumber::DuplicateValue,
+            "The changes you requested to the table were not successful because they would "
+            "create duplicate values in the index, primary key, or relationship. (" + text + ")"};
+}
+
 EngineError toEngineError(const QSqlError &error)
 {
     const QString native = error.nativeErrorCode();
@@ -37,9 +44,7 @@ EngineError toEngineError(const QSqlError &error)
     if (code == 3091 || (code == 275 && text.contains(DateCheckSuffix)))
         return {ErrorNumber::ConversionError, "Data type conversion error. (" + text + ")"};
     if (code == 2067 || code == 1555)
-        return {ErrorNumber::DuplicateValue,
-                "The changes you requested to the table were not successful because they would "
-                "create duplicate values in the index, primary key, or relationship. (" + text + ")"};
+        return duplicateValue(text);
     if (code == 275)
         return {ErrorNumber::FieldTooSmall,
                 "The field is too small to accept the amount of data you attempted to add. (" + text + ")"};
@@ -117,6 +122,20 @@ QStringList splitScript(const QString &script)
     return statements;
 }
 
+// casefold(text): the text with the case of every letter folded, so that
+// names compare without letter case in any script. The schema's NOCASE
+// folds only A to Z; it stays, so that every SQLite tool reads the file.
+void caseFolded(sqlite3_context *context, int, sqlite3_value **values)
+{
+    if (sqlite3_value_type(values[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(values[0]));
+    const QByteArray folded = QString::fromUtf8(text, sqlite3_value_bytes(values[0])).toCaseFolded().toUtf8();
+    sqlite3_result_text64(context, folded.constData(), sqlite3_uint64(folded.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
 } // namespace
 
 QVariant Row::value(const QString &field) const
@@ -130,7 +149,10 @@ QVariant Row::value(const QString &field) const
 Database::~Database() { close(); }
 
 Database::Database(Database &&other) noexcept
-    : m_connection(std::exchange(other.m_connection, {})), m_path(std::exchange(other.m_path, {})) {}
+    : m_connection(std::exchange(other.m_connection, {})), m_path(std::exchange(other.m_path, {})),
+      m_uniqueNames(std::exchange(other.m_uniqueNames, {}))
+{
+}
 
 Database &Database::operator=(Database &&other) noexcept
 {
@@ -138,6 +160,7 @@ Database &Database::operator=(Database &&other) noexcept
         close();
         m_connection = std::exchange(other.m_connection, {});
         m_path = std::exchange(other.m_path, {});
+        m_uniqueNames = std::exchange(other.m_uniqueNames, {});
     }
     return *this;
 }
@@ -177,6 +200,9 @@ Database Database::open(const QString &path, const DatabaseKind &kind)
             throw e;
         }
     }
+    sqlite3_create_function_v2(db.engineConnection(), "casefold", 1,
+                               SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr, caseFolded, nullptr,
+                               nullptr, nullptr);
     try {
         // Reading the schema tells a database from any other file, and its
         // application id or tables one of the expected kind; taking the write
@@ -355,6 +381,7 @@ void Database::close()
     QSqlDatabase::database(m_connection, false).close();
     QSqlDatabase::removeDatabase(m_connection);
     m_connection.clear();
+    m_uniqueNames.clear();
 }
 
 Rows Database::query(const QString &sql, const QVariantList &params) const
@@ -382,6 +409,43 @@ int Database::execute(const QString &sql, const QVariantList &params) const
     return prepared(m_connection, sql, params).numRowsAffected();
 }
 
+QStringList Database::namesUniqueWithoutCase(const QString &table) const
+{
+    // The program changes no schema: a table's indexes are read once per connection.
+    if (const auto known = m_uniqueNames.constFind(table); known != m_uniqueNames.cend())
+        return *known;
+    QStringList names;
+    for (const Row &index : query("SELECT name FROM pragma_index_list(?) WHERE \"unique\"", {table})) {
+        const Rows keys = query("SELECT name, coll FROM pragma_index_xinfo(?) WHERE key", {index.value(0)});
+        if (keys.size() == 1 && keys.first().value(1).toString().compare("NOCASE", Qt::CaseInsensitive) == 0)
+            names << keys.first().value(0).toString();
+    }
+    m_uniqueNames.insert(table, names);
+    return names;
+}
+
+void Database::refuseDuplicateNames(const QString &table, const QStringList &fields, const QVariantList &values,
+                                    qint64 rowId) const
+{
+    for (const QString &name : namesUniqueWithoutCase(table)) {
+        for (qsizetype at = 0; at < fields.size(); ++at) {
+            if (fields[at].compare(name, Qt::CaseInsensitive) != 0 || values.value(at).isNull())
+                continue;
+            // A row written back with the name it has is no new name: pairs
+            // that earlier builds let in stay as they are and can be changed.
+            if (rowId >= 0
+                && first("SELECT [" + name + "] FROM [" + table + "] WHERE rowid = ?", {rowId}).value(0).toString()
+                       == values.value(at).toString())
+                continue;
+            const Row taken = first("SELECT count(*) FROM [" + table + "] WHERE casefold([" + name
+                                        + "]) = casefold(?) AND rowid <> ?",
+                                    {values.value(at), rowId});
+            if (taken.value(0).toInt() > 0)
+                throw duplicateValue("UNIQUE constraint failed: " + table + "." + name);
+        }
+    }
+}
+
 qint64 Database::insert(const QString &table, const QStringList &fields, const QVariantList &values) const
 {
     QStringList quoted;
@@ -390,10 +454,20 @@ qint64 Database::insert(const QString &table, const QStringList &fields, const Q
     const QString marks = QStringList(QList<QString>(fields.size(), "?")).join(", ");
     if (!isOpen())
         throw EngineError(ErrorNumber::EngineGeneral, "Object invalid or no longer set.");
+    refuseDuplicateNames(table, fields, values, -1);
     QSqlQuery q = prepared(m_connection,
                            "INSERT INTO [" + table + "] (" + quoted.join(", ") + ") VALUES (" + marks + ")",
                            values);
     return q.lastInsertId().toLongLong();
+}
+
+void Database::update(const QString &table, const QStringList &fields, const QVariantList &values, qint64 rowId) const
+{
+    QStringList assignments;
+    for (const QString &f : fields)
+        assignments << "[" + f + "] = ?";
+    refuseDuplicateNames(table, fields, values, rowId);
+    execute("UPDATE [" + table + "] SET " + assignments.join(", ") + " WHERE rowid = ?", QVariantList(values) << rowId);
 }
 
 Statement Database::prepare(const QString &sql) const

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QStringList>
 #include <QDateTime>
+#include <QHash>
 #include <QMap>
 
 #include <memory>
@@ -102,8 +103,12 @@ public:
     Row first(const QString &sql, const QVariantList &params = {}) const;
     // Runs an INSERT, UPDATE or DELETE and gives the number of rows it changed.
     int execute(const QString &sql, const QVariantList &params = {}) const;
-    // Adds one row of the given fields and gives its new key.
+    // Adds one row of the given fields and gives its new key. A name that
+    // the schema keeps unique without letter case is refused (3022) when
+    // another row has it in any letter case of any script.
     qint64 insert(const QString &table, const QStringList &fields, const QVariantList &values) const;
+    // Changes the given fields of the row with that rowid, names refused as insert() refuses them.
+    void update(const QString &table, const QStringList &fields, const QVariantList &values, qint64 rowId) const;
     // Prepares a statement once, to be run many times with new values.
     Statement prepare(const QString &sql) const;
 
@@ -115,12 +120,19 @@ public:
 
 private:
     bool isOfKind(const DatabaseKind &kind) const;
+    // The fields of a table that a unique index of their own, compared
+    // with NOCASE, keeps unique.
+    QStringList namesUniqueWithoutCase(const QString &table) const;
+    // The engine's NOCASE folds only A to Z: the other letters are compared here.
+    void refuseDuplicateNames(const QString &table, const QStringList &fields, const QVariantList &values,
+                              qint64 rowId) const;
     void probeWriting() const;
     // The engine's own connection under Qt SQL's; none while closed.
     sqlite3 *engineConnection() const;
 
     QString m_connection;
     QString m_path;
+    mutable QHash<QString, QStringList> m_uniqueNames;
 };
 
 // Rolls back unless committed: a failure in the middle leaves the file as it was.

@@ -57,8 +57,8 @@ void TypeList::SSGrid1_AfterUpdate()
     const bool renamed = OldTypeName != NewTypeName;
     if (renamed) {
         try {
-            DB.execute("UPDATE [" + m_kind.usingTable + "] SET [" + m_kind.usingField + "] = ? WHERE ["
-                           + m_kind.usingField + "] = ?",
+            DB.execute("UPDATE [" + m_kind.usingTable + "] SET [" + m_kind.usingField + "] = ? WHERE casefold(["
+                           + m_kind.usingField + "]) = casefold(?)",
                        {NewTypeName, OldTypeName});
             m_rename->commit();
         } catch (const EngineError &e) {
@@ -79,8 +79,8 @@ void TypeList::SSGrid1_AfterUpdate()
 void TypeList::SSGrid1_BeforeDelete(bool &cancel)
 {
     const QVariant name = Data1->value("TypeName");
-    const Row uses = DB.first("SELECT COUNT(*) AS Uses FROM [" + m_kind.usingTable + "] WHERE [" + m_kind.usingField
-                                  + "] = ?",
+    const Row uses = DB.first("SELECT COUNT(*) AS Uses FROM [" + m_kind.usingTable + "] WHERE casefold(["
+                                  + m_kind.usingField + "]) = casefold(?)",
                               {name});
     if (!name.isNull() && uses.value("Uses").toLongLong() > 0) {
         message(m_kind.inUseMessage, QMessageBox::Warning);

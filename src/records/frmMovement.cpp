@@ -39,9 +39,9 @@ void addLabel(QWidget *window, const QString &text, int left, int top)
 qint64 HerdHeadCount(const QString &pasture)
 {
     return CurrentHerdDB()
-        .first("SELECT COUNT(*) AS Head FROM (SELECT [Counter] FROM Calves WHERE Location = ? COLLATE NOCASE "
-               "UNION SELECT [Counter] FROM Cows WHERE Location = ? COLLATE NOCASE "
-               "UNION SELECT [Counter] FROM Bulls WHERE Location = ? COLLATE NOCASE)",
+        .first("SELECT COUNT(*) AS Head FROM (SELECT [Counter] FROM Calves WHERE casefold(Location) = casefold(?) "
+               "UNION SELECT [Counter] FROM Cows WHERE casefold(Location) = casefold(?) "
+               "UNION SELECT [Counter] FROM Bulls WHERE casefold(Location) = casefold(?))",
                {pasture, pasture, pasture})
         .value("Head")
         .toLongLong();

@@ -102,7 +102,7 @@ bool frmObservations::readValue(QVariant &value) const
 
 bool frmObservations::typeIsListed(const QString &type)
 {
-    if (DB.first("SELECT [Index] FROM tblObservation_Type WHERE TypeName = ?", {type}).count() > 0)
+    if (DB.first("SELECT [Index] FROM tblObservation_Type WHERE casefold(TypeName) = casefold(?)", {type}).count() > 0)
         return true;
     if (type.size() > MaxTypeName) {
         message("Name cannot be more than 30 characters long!", QMessageBox::Ok, QMessageBox::Warning);

@@ -7,6 +7,7 @@
 #include "platform/EngineError.h"
 #include "platform/NumberText.h"
 #include "platform/OncePerPress.h"
+#include "platform/WholeCharacters.h"
 #include "platform/WindowGeometry.h"
 
 #include <QLabel>
@@ -61,7 +62,7 @@ frmPastureInfo::frmPastureInfo(QWidget *parent)
         auto *edit = new QLineEdit(this);
         edit->setObjectName(box.name);
         if (box.maxLength > 0)
-            edit->setMaxLength(box.maxLength);
+            limitToWholeCharacters(edit, box.maxLength);
         setGeometryTwips(edit, 2460, top, 2040, 315);
         m_boxes << edit;
         top += 400;

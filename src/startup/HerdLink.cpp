@@ -43,6 +43,9 @@ FileIdentity OpenedHerdFile;
 // separated by commas and line ends; a quoted item runs to the next quote and
 // may hold commas; blanks before an item are skipped. The file is read item
 // by item, so a damaged file is read no further than the items it may hold.
+// The file is UTF-8 text, as every text file the program reads: separators
+// are single bytes that never occur inside a longer character, so an item is
+// gathered byte by byte and read as a whole.
 bool nextItem(QIODevice &in, QString &item)
 {
     char c = 0;
@@ -50,21 +53,23 @@ bool nextItem(QIODevice &in, QString &item)
         if (!in.getChar(&c))
             return false;
     } while (c == ' ' || c == '\t');
-    item.clear();
+    QByteArray bytes;
     if (c == '"') {
         while (in.getChar(&c) && c != '"')
-            item += QLatin1Char(c);
+            bytes += c;
         while (in.getChar(&c) && c != ',' && c != '\n') {
         }
+        item = QString::fromUtf8(bytes);
         return true;
     }
     while (c != ',' && c != '\n') {
-        item += QLatin1Char(c);
+        bytes += c;
         if (!in.getChar(&c))
             break;
     }
-    if (item.endsWith('\r'))
-        item.chop(1);
+    if (bytes.endsWith('\r'))
+        bytes.chop(1);
+    item = QString::fromUtf8(bytes);
     return true;
 }
 

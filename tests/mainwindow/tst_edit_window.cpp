@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 #include "ModalBoxes.h"
+#include "OnScreen.h"
 #include "TestRegistry.h"
 
 #include "mainwindow/MapWidgets.h"
@@ -99,6 +100,18 @@ QStringList namesInBoxOrder(qint64 map)
     return names;
 }
 
+// A pasture name on another map and the same name typed in another letter case.
+void pastureNamesInAnyLetterCase()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("on another map") << "Faraway" << "Faraway";
+    QTest::newRow("on another map in capitals") << "Faraway" << "FARAWAY";
+    QTest::newRow("in Polish capitals") << "Łąka" << "ŁĄKA";
+    QTest::newRow("in Cyrillic small letters") << "Луг" << "луг";
+    QTest::newRow("in Greek capitals") << "Λιβάδι" << "ΛΙΒΆΔΙ";
+}
+
 bool centredOnFrame(const frmMain *w, int i)
 {
     const QPointF label = w->label(i)->twips().center();
@@ -116,36 +129,49 @@ private slots:
 
     // ----- Add Pasture -----
 
+    void tooLongNameIsOfferedAgain_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("eleven letters") << "ElevenChars";
+        QTest::newRow("an emoji across the limit") << "Pole 123 🐄";
+        QTest::newRow("a letter with a separate mark across the limit") << "Pole 1234e\u0328";
+    }
+
     void tooLongNameIsOfferedAgain()
     {
+        QFETCH(QString, name);
         MainWindowFixture f;
         f.addMap("Home");
         openEditor(f);
         ModalBoxes boxes;
-        boxes.type("ElevenChars").press(QMessageBox::Ok).type("TenCharsOK");
+        boxes.type(name).press(QMessageBox::Ok).type("TenCharsOK");
         click("cmdAdd");
         QVERIFY(boxes.allAnswered());
         QCOMPARE(boxes.texts(), (QStringList{AddPrompt, TooLong, AddPrompt}));
         QCOMPARE(boxes.icons(), QList<QMessageBox::Icon>{QMessageBox::Information});
-        QCOMPARE(boxes.defaults(), (QStringList{"", "ElevenChars"}));
+        QCOMPARE(boxes.defaults(), (QStringList{"", name}));
         QCOMPARE(NewPastureName, QString("TenCharsOK"));
         QVERIFY(editor()->isVisible());
     }
 
+    void nameOfAnotherMapIsRefused_data() { pastureNamesInAnyLetterCase(); }
+
     void nameOfAnotherMapIsRefused()
     {
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
         MainWindowFixture f;
         f.addMap("Home");
-        f.addHotspot(f.addMap("Other"), 0, "North", 300, 300, 1500, 1200);
+        f.addHotspot(f.addMap("Other"), 0, stored, 300, 300, 1500, 1200);
         frmMain *w = openEditor(f);
         QCOMPARE(w->mapChooser()->currentText(), QString("Home"));
         ModalBoxes boxes;
-        boxes.type("North").press(QMessageBox::Ok).type("North2");
+        boxes.type(typed).press(QMessageBox::Ok).type("North2");
         click("cmdAdd");
         QVERIFY(boxes.allAnswered());
         QCOMPARE(boxes.texts(), (QStringList{AddPrompt, NameInUse, AddPrompt}));
         QCOMPARE(boxes.icons(), QList<QMessageBox::Icon>{QMessageBox::Information});
-        QCOMPARE(boxes.defaults(), (QStringList{"", "North"}));
+        QCOMPARE(boxes.defaults(), (QStringList{"", typed}));
         QCOMPARE(NewPastureName, QString("North2"));
     }
 
@@ -302,7 +328,6 @@ private slots:
         for (int i = 0; i < values.size(); ++i)
             QCOMPARE(list("Combo2")->itemData(i).toLongLong(), values[i]);
         QCOMPARE(entries(list("Combo4")), (QStringList{"8", "9", "10", "11", "12", "14", "16", "18", "20"}));
-        QCOMPARE(nameBox()->maxLength(), 10);
     }
 
     void typingInTheListsChangesNothing_data()
@@ -418,6 +443,48 @@ private slots:
         QCOMPARE(list("Combo4")->currentText(), QString("18"));
     }
 
+    void editNameKeepsWholeCharacters_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("eleven letters typed") << "ElevenChars" << "" << "ElevenChar";
+        QTest::newRow("an emoji typed across the limit") << "Pole 123 🐄" << "" << "Pole 123 ";
+        QTest::newRow("an emoji typed up to the limit") << "Pole 12 🐄" << "" << "Pole 12 🐄";
+        QTest::newRow("letters with separate marks pasted across the limit")
+            << "" << "Pole ła\u0328ke\u0328" << "Pole ła\u0328k";
+        QTest::newRow("two emoji pasted before the text")
+            << "Pole 12" << "🐄🐄" << "🐄Pole 12";
+    }
+
+    void editNameKeepsWholeCharacters()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, pasted);
+        QFETCH(QString, kept);
+        MainWindowFixture f;
+        const qint64 map = f.addMap("Home");
+        addRow(f, map, {"North", "South"});
+        frmMain *w = openEditor(f);
+        choose("Combo1", "North");
+        replaceText(nameBox(), typed);
+        QTest::keyClick(nameBox(), Qt::Key_Home);
+        if (!pasted.isEmpty())
+            pasteText(nameBox(), pasted);
+        QCOMPARE(nameBox()->text(), kept);
+        choose("Combo2", "Blue");
+        choose("Combo4", "12");
+        ModalBoxes boxes;
+        click("cmdSave");
+        QCOMPARE(boxes.texts(), QStringList());
+        // The bytes stored are the kept text's UTF-8, nothing that is no text.
+        QCOMPARE(DB.first("SELECT CAST(BoxName AS BLOB) FROM tblPasture WHERE MapIndex = ? AND BoxIndex = 0", {map})
+                     .value(0)
+                     .toByteArray(),
+                 kept.toUtf8());
+        QCOMPARE(w->label(0)->text(), kept);
+    }
+
     void ownNameUnchangedIsAccepted()
     {
         MainWindowFixture f;
@@ -437,21 +504,21 @@ private slots:
 
     void nameOfAnotherPastureIsRefused_data()
     {
-        QTest::addColumn<QString>("name");
-        QTest::newRow("on another map") << "Faraway";
-        QTest::newRow("on this map") << "South";
+        pastureNamesInAnyLetterCase();
+        QTest::newRow("on this map") << "Faraway" << "South";
     }
 
     void nameOfAnotherPastureIsRefused()
     {
-        QFETCH(QString, name);
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
         MainWindowFixture f;
         const qint64 map = f.addMap("Home");
         addRow(f, map, {"North", "South"});
-        f.addHotspot(f.addMap("Other"), 0, "Faraway", 300, 300, 1500, 1200);
+        f.addHotspot(f.addMap("Other"), 0, stored, 300, 300, 1500, 1200);
         frmMain *w = openEditor(f);
         choose("Combo1", "North");
-        nameBox()->setText(name);
+        nameBox()->setText(typed);
         choose("Combo2", "Red");
         ModalBoxes boxes;
         boxes.press(QMessageBox::Ok);
@@ -459,11 +526,12 @@ private slots:
         QCOMPARE(boxes.texts(), QStringList{NameInUse});
         QCOMPARE(boxes.icons(), QList<QMessageBox::Icon>{QMessageBox::Information});
         QCOMPARE(editor()->focusWidget(), nameBox());
-        QCOMPARE(nameBox()->text(), name);
+        QCOMPARE(nameBox()->text(), typed);
         QCOMPARE(pasture(map, 0).value("BoxName").toString(), QString("North"));
         QCOMPARE(pasture(map, 0).value("BoxColor").toLongLong(), 65535);
         QCOMPARE(w->label(0)->text(), QString("North"));
         QCOMPARE(HotspotData[0][BoxNameCol], QString("North"));
+        QCOMPARE(integrityCheckOf(f.databasePath()), QString("ok"));
     }
 
     void apostropheNameIsStoredAndFoundAgain()
@@ -705,22 +773,34 @@ private slots:
 
     void refusedMapNames_data()
     {
+        QTest::addColumn<QString>("other");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("icon");
-        QTest::newRow("the present name") << "Home" << MapNameUsed << int(QMessageBox::Information);
-        QTest::newRow("another map's name") << "Other" << MapNameUsed << int(QMessageBox::Information);
-        QTest::newRow("26 characters") << "abcdefghijklmnopqrstuvwxyz" << MapNameTooLong << int(QMessageBox::Warning);
+        const int used = int(QMessageBox::Information);
+        QTest::newRow("the present name") << "Other" << "Home" << MapNameUsed << used;
+        QTest::newRow("another map's name") << "Other" << "Other" << MapNameUsed << used;
+        QTest::newRow("another map's name in capitals") << "Other" << "OTHER" << MapNameUsed << used;
+        QTest::newRow("another map's name in Polish capitals") << "Łąka" << "ŁĄKA" << MapNameUsed << used;
+        QTest::newRow("another map's name in Cyrillic capitals") << "Пастбище" << "ПАСТБИЩЕ" << MapNameUsed << used;
+        QTest::newRow("another map's name in Greek capitals") << "Λιβάδι" << "ΛΙΒΆΔΙ" << MapNameUsed << used;
+        QTest::newRow("26 characters")
+            << "Other" << "abcdefghijklmnopqrstuvwxyz" << MapNameTooLong << int(QMessageBox::Warning);
+        QTest::newRow("an emoji across the limit")
+            << "Other" << "abcdefghijklmnopqrstuvwx🐄" << MapNameTooLong << int(QMessageBox::Warning);
+        QTest::newRow("a letter with a separate mark across the limit")
+            << "Other" << "abcdefghijklmnopqrstuvwxe\u0328" << MapNameTooLong << int(QMessageBox::Warning);
     }
 
     void refusedMapNames()
     {
+        QFETCH(QString, other);
         QFETCH(QString, name);
         QFETCH(QString, message);
         QFETCH(int, icon);
         MainWindowFixture f;
         const qint64 map = f.addMap("Home");
-        f.addMap("Other");
+        f.addMap(other);
         frmMain *w = openEditor(f);
         QCOMPARE(w->mapChooser()->currentText(), QString("Home"));
         ModalBoxes boxes;
@@ -733,7 +813,8 @@ private slots:
         QCOMPARE(boxes.defaults(), (QStringList{"Home", "Home"}));
         QCOMPARE(DB.first("SELECT MapName FROM tblMap WHERE [Index] = ?", {map}).value("MapName").toString(),
                  QString("Home"));
-        QCOMPARE(entries(w->mapChooser()), (QStringList{"Home", "Other"}));
+        QCOMPARE(entries(w->mapChooser()), (QStringList{"Home", other}));
+        QCOMPARE(integrityCheckOf(f.databasePath()), QString("ok"));
     }
 
     void twentyFiveCharactersAreAccepted()

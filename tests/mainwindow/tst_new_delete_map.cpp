@@ -184,15 +184,32 @@ private slots:
         QVERIFY(QFile::exists(f.file("maps/" + picture)));
     }
 
+    void nameLengthAndDuplicates_data()
+    {
+        QTest::addColumn<QString>("tooLong");
+        QTest::addColumn<QString>("taken");
+        QTest::addColumn<QString>("typed");
+        const QString letters(24, 'x');
+        QTest::newRow("26 letters, the same name") << letters + "xx" << "Taken" << "Taken";
+        QTest::newRow("an emoji across the limit, ASCII capitals") << letters + "🐄" << "north" << "NORTH";
+        QTest::newRow("a separate mark across the limit, Polish capitals")
+            << letters + "e\u0328" << "Łąka" << "ŁĄKA";
+        QTest::newRow("Cyrillic capitals") << letters + "🐄" << "Пастбище" << "ПАСТБИЩЕ";
+        QTest::newRow("Greek capitals") << letters + "🐄" << "Λιβάδι" << "ΛΙΒΆΔΙ";
+    }
+
     void nameLengthAndDuplicates()
     {
+        QFETCH(QString, tooLong);
+        QFETCH(QString, taken);
+        QFETCH(QString, typed);
         MainWindowFixture f;
-        f.addMap("Taken");
+        f.addMap(taken);
         const QString photo = f.makePicture("photos/farm.jpg", 300, 200);
         frmMain *w = f.open();
         ModalBoxes boxes;
-        boxes.press(QMessageBox::No).chooseFile(photo).type(QString(26, 'x')).press(QMessageBox::Ok)
-            .type("Taken").press(QMessageBox::Ok).type(QString(25, 'y'));
+        boxes.press(QMessageBox::No).chooseFile(photo).type(tooLong).press(QMessageBox::Ok)
+            .type(typed).press(QMessageBox::Ok).type(QString(25, 'y'));
         newMap(w);
         QVERIFY(boxes.allAnswered());
         QCOMPARE(boxes.texts().mid(2), (QStringList{
@@ -205,6 +222,7 @@ private slots:
         QCOMPARE(DB.query("SELECT * FROM tblMap").size(), 2);
         QCOMPARE(w->mapChooser()->count(), 2);
         QCOMPARE(w->mapChooser()->currentText(), QString(25, 'y'));
+        QCOMPARE(integrityCheckOf(f.databasePath()), QString("ok"));
     }
 
     void cancelAtTheNameKeepsTheCopiedPicture()

@@ -348,6 +348,64 @@ private slots:
         QCOMPARE(DB.execute("UPDATE tblObservation SET [Type] = ? WHERE [Type] = ?", {"West Hill", asked}), 1);
     }
 
+    // The engine's own NOCASE folds only A to Z; the names it keeps unique are
+    // refused in any letter case of any script all the same, and the file
+    // stays one that the sqlite3 command line checks.
+    void uniqueNamesAreRefusedInAnyLetterCase_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("map, ASCII") << "tblMap" << "north" << "NORTH";
+        QTest::newRow("map, Polish") << "tblMap" << "Łąka" << "ŁĄKA";
+        QTest::newRow("map, Cyrillic") << "tblMap" << "Пастбище" << "пастбище";
+        QTest::newRow("map, Greek") << "tblMap" << "Λιβάδι" << "ΛΙΒΆΔΙ";
+        QTest::newRow("animal type, Polish") << "tblAnimal_Type" << "Jałówka" << "JAŁÓWKA";
+        QTest::newRow("animal type, Greek") << "tblAnimal_Type" << "ΒΌΔΙ" << "βόδι";
+    }
+
+    void uniqueNamesAreRefusedInAnyLetterCase()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
+        TestFolder folder;
+        const bool maps = table == "tblMap";
+        const QStringList fields = maps ? QStringList{"MapName", "Image"} : QStringList{"Name", "Unit"};
+        const QVariant other = maps ? QVariant("Map1.jpg") : QVariant(1.0);
+        const qint64 first = DB.insert(table, fields, {stored, other});
+        const qint64 second = DB.insert(table, fields, {"Spare", other});
+        int refused = 0;
+        try {
+            DB.insert(table, fields, {typed, other});
+        } catch (const EngineError &e) {
+            refused = e.number();
+        }
+        QCOMPARE(refused, 3022);
+        refused = 0;
+        try {
+            DB.update(table, {fields[0]}, {typed}, second);
+        } catch (const EngineError &e) {
+            refused = e.number();
+        }
+        QCOMPARE(refused, 3022);
+        // A row may take its own name in other letters.
+        DB.update(table, {fields[0]}, {typed}, first);
+        QCOMPARE(DB.query("SELECT * FROM [" + table + "] WHERE casefold([" + fields[0] + "]) = casefold(?)", {stored})
+                     .size(),
+                 1);
+        // A pair that an earlier build let in, where the engine's own NOCASE
+        // tells the two apart, stays changeable: a row written back with its
+        // own name is no duplicate.
+        if (!DB.first("SELECT ? = ? COLLATE NOCASE", {stored, typed}).value(0).toBool()) {
+            const QString earlier = maps ? "INSERT INTO tblMap (MapName, [Image]) VALUES (?, 'Map2.jpg')"
+                                         : "INSERT INTO tblAnimal_Type (Name, Unit) VALUES (?, 2.0)";
+            DB.execute(earlier, {stored});
+            DB.update(table, fields, {typed, other}, first);
+        }
+        QCOMPARE(integrityCheckOf(DBPath), QString("ok"));
+    }
+
     void namesSortWithoutLetterCase()
     {
         TestFolder folder;

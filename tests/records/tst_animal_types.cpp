@@ -130,29 +130,37 @@ private slots:
 
     void refusedRowsStayUnwritten_data()
     {
+        QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("unit");
         QTest::addColumn<QStringList>("messages");
-        QTest::newRow("16-character name") << "Sixteen chars ok" << "1"
-                                           << QStringList{"Name cannot be more than 15 characters long!"};
+        const QStringList tooLong{"Name cannot be more than 15 characters long!"};
+        QTest::newRow("16-character name") << "Bull" << "Sixteen chars ok" << "1" << tooLong;
         QTest::newRow("16-character name and no unit")
-            << "Sixteen chars ok" << ""
+            << "Bull" << "Sixteen chars ok" << ""
             << QStringList{"Name cannot be more than 15 characters long!", "You must enter a number!"};
-        QTest::newRow("letters for a unit") << "Cow" << "one" << QStringList{"You must enter a number!"};
+        QTest::newRow("an emoji across the limit") << "Bull" << "Fourteen chars🐄" << "1" << tooLong;
+        QTest::newRow("a letter with a separate mark across the limit")
+            << "Bull" << "Fourteen charse\u0328" << "1" << tooLong;
+        QTest::newRow("letters for a unit") << "Bull" << "Cow" << "one" << QStringList{"You must enter a number!"};
         QTest::newRow("no name: the engine's own refusal")
-            << "" << "1"
+            << "Bull" << "" << "1"
             << QStringList{"You must enter a value in the field. (NOT NULL constraint failed: tblAnimal_Type.Name)"};
-        QTest::newRow("a duplicate in other letters")
-            << "BULL" << "1.5" << QStringList{"You cannot use that name because it would create a duplicate.  Try again."};
+        const QStringList duplicate{"You cannot use that name because it would create a duplicate.  Try again."};
+        QTest::newRow("a duplicate in other letters") << "Bull" << "BULL" << "1.5" << duplicate;
+        QTest::newRow("a duplicate in Cyrillic capitals") << "Вол" << "ВОЛ" << "1.5" << duplicate;
+        QTest::newRow("a duplicate in Greek small letters") << "ΒΌΔΙ" << "βόδι" << "1.5" << duplicate;
+        QTest::newRow("a duplicate in Polish capitals") << "Jałówka" << "JAŁÓWKA" << "1.5" << duplicate;
     }
 
     void refusedRowsStayUnwritten()
     {
+        QFETCH(QString, stored);
         QFETCH(QString, name);
         QFETCH(QString, unit);
         QFETCH(QStringList, messages);
         TypesList t;
-        DB.insert("tblAnimal_Type", {"Name", "Unit"}, {"Bull", 1.5});
+        DB.insert("tblAnimal_Type", {"Name", "Unit"}, {stored, 1.5});
         QString kept;
         t.turn([&](QDialog *, BoundGrid *grid) { addType(grid, name, unit); });
         for (int i = 0; i < messages.size(); ++i)
@@ -166,7 +174,8 @@ private slots:
         QVERIFY(t.boxes.allAnswered());
         QCOMPARE(t.boxes.texts().mid(1, messages.size()), messages);
         QCOMPARE(kept, name);
-        QCOMPARE(storedTypes(), QStringList{"Bull=1.5"});
+        QCOMPARE(storedTypes(), QStringList{stored + "=1.5"});
+        QCOMPARE(integrityCheckOf(DBPath), QString("ok"));
     }
 
     void typeInUseIsNotDeleted()

@@ -114,19 +114,30 @@ private slots:
 
     void locationsCountInAnyLetterCase_data()
     {
+        QTest::addColumn<QString>("pasture");
         QTest::addColumn<QString>("location");
         QTest::addColumn<QString>("head");
-        QTest::newRow("small letters") << "south" << "1";
-        QTest::newRow("capitals") << "SOUTH" << "1";
-        QTest::newRow("mixed") << "sOuTh" << "1";
-        QTest::newRow("a longer name") << "Southfield" << "0";
+        QTest::newRow("small letters") << "South" << "south" << "1";
+        QTest::newRow("capitals") << "South" << "SOUTH" << "1";
+        QTest::newRow("mixed") << "South" << "sOuTh" << "1";
+        QTest::newRow("a longer name") << "South" << "Southfield" << "0";
+        QTest::newRow("Polish capitals") << "Łąka" << "ŁĄKA" << "1";
+        QTest::newRow("Cyrillic small letters") << "Луг" << "луг" << "1";
+        QTest::newRow("Greek capitals") << "Λιβάδι" << "ΛΙΒΆΔΙ" << "1";
     }
 
     void locationsCountInAnyLetterCase()
     {
+        QFETCH(QString, pasture);
         QFETCH(QString, location);
         QFETCH(QString, head);
         LinkingMove m;
+        // South under the row's name, as the program shows it when it starts again.
+        m.f.close();
+        DB.execute("UPDATE tblPasture SET BoxName = ? WHERE [Index] = ?", {pasture, m.south});
+        m.f.open();
+        m.f.press("Move");
+        m.w = m.window("frmMovement");
         HerdDB.close();
         {
             Database herd = Database::open(m.herdPath, {.tables = {"Cows"}});
@@ -134,7 +145,7 @@ private slots:
         }
         OpenHerdDB();
         m.click(1);
-        QCOMPARE(m.box("txtPastureFromName"), QString("South"));
+        QCOMPARE(m.box("txtPastureFromName"), pasture);
         QCOMPARE(m.box("txtPastureFromNum"), head);
     }
 

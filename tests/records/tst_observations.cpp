@@ -278,22 +278,48 @@ private slots:
         QCOMPARE(observations().size(), 2);
     }
 
+    void typeDifferingOnlyInCaseRaisesNoQuestion_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("ASCII") << "Grass Height" << "grass HEIGHT";
+        QTest::newRow("Cyrillic") << "Высота травы" << "высота травы";
+        QTest::newRow("Polish") << "Łąka sucha" << "łąka sucha";
+        QTest::newRow("Greek") << "Ύψος χόρτου" << "ύψος χόρτου";
+    }
+
     void typeDifferingOnlyInCaseRaisesNoQuestion()
     {
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
         ObservationWindow w;
-        w.fill("grass HEIGHT", "7", "");
+        QStringList types = typeNames();
+        if (!types.contains(stored)) {
+            DB.insert("tblObservation_Type", {"TypeName"}, {stored});
+            types << stored;
+        }
+        w.fill(typed, "7", "");
         ModalBoxes boxes;
         boxes.press(QMessageBox::Ok);
         w.add();
         QCOMPARE(boxes.texts(), QStringList{"Observation Added!"});
-        QCOMPARE(observations()[0].value("Type").toString(), QString("grass HEIGHT"));
-        QCOMPARE(typeNames(), (QStringList{"Grass Height", "Weeds"}));
+        QCOMPARE(observations()[0].value("Type").toString(), typed);
+        QCOMPARE(typeNames(), types);
+        QCOMPARE(integrityCheckOf(DBPath), QString("ok"));
+    }
+
+    void overlongNewTypeIsRefused_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::newRow("31 letters") << QString(31, 'y');
+        QTest::newRow("an emoji across the limit") << QString(29, 'y') + "🐄";
+        QTest::newRow("a letter with a separate mark across the limit") << QString(29, 'y') + "e\u0328";
     }
 
     void overlongNewTypeIsRefused()
     {
+        QFETCH(QString, type);
         ObservationWindow w;
-        const QString type(31, 'y');
         w.fill(type, "1", "");
         ModalBoxes boxes;
         boxes.press(QMessageBox::Ok);

@@ -279,6 +279,60 @@ private slots:
         w.saveWith({});
         QCOMPARE(characteristics()[0].value(field).toString(), full);
     }
+
+    // An emoji is two 16-bit units, a letter with its separate mark two
+    // characters codes: across the limit neither is kept in part.
+    void textBoxesKeepWholeCharacters_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        // Where the cursor stands for the paste, -1 at the end.
+        QTest::addColumn<int>("pasteAt");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("kept");
+        const QList<std::pair<const char *, int>> limits{
+            {"Terrain", 50}, {"Vegetation", 50}, {"Condition", 50}, {"Owner", 50}, {"Tenant", 255}};
+        for (const auto &[field, limit] : limits) {
+            const QString name = QString("txt") + field;
+            const QString letters(limit - 1, 'a');
+            QTest::addRow("%s, an emoji typed across the limit", field)
+                << name << field << letters + "🐄" << -1 << "" << letters;
+            QTest::addRow("%s, an emoji typed up to the limit", field)
+                << name << field << letters.mid(1) + "🐄" << -1 << "" << letters.mid(1) + "🐄";
+            QTest::addRow("%s, a letter with a separate mark pasted across the limit", field)
+                << name << field << letters << -1 << "e\u0328" << letters;
+            QTest::addRow("%s, two emoji pasted in the middle", field)
+                << name << field << "ab" + letters.mid(3) << 1 << "🐄🐄" << "a🐄b" + letters.mid(3);
+        }
+    }
+
+    void textBoxesKeepWholeCharacters()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(int, pasteAt);
+        QFETCH(QString, pasted);
+        QFETCH(QString, kept);
+        InfoWindow w;
+        w.p.click(0);
+        typeText(w.box(name), typed);
+        if (pasteAt >= 0) {
+            QTest::keyClick(w.box(name), Qt::Key_Home);
+            for (int i = 0; i < pasteAt; ++i)
+                QTest::keyClick(w.box(name), Qt::Key_Right);
+        }
+        if (!pasted.isEmpty())
+            pasteText(w.box(name), pasted);
+        QCOMPARE(w.box(name)->text(), kept);
+        QCOMPARE(w.saveWith({}), QStringList{"Pasture information saved successfully."});
+        // The bytes stored are the kept text's UTF-8, nothing that is no text.
+        QCOMPARE(DB.first(QString("SELECT CAST(%1 AS BLOB) FROM tblPasture_Characteristics").arg(field))
+                     .value(0)
+                     .toByteArray(),
+                 kept.toUtf8());
+    }
 };
 
 VERDANTA_TEST(PastureInfo)

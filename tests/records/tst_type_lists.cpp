@@ -123,6 +123,42 @@ private slots:
         QCOMPARE(CurrentAction, QString("NONE"));
     }
 
+    // A use typed in the observation or objects window in another letter case
+    // than its type belongs to the type: it keeps the type in the list and
+    // follows its rename.
+    void usesInAnyLetterCaseKeepAndFollowTheirType_data()
+    {
+        QTest::addColumn<bool>("objects");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("use");
+        QTest::newRow("observation type, ASCII") << false << "Grass height" << "GRASS HEIGHT";
+        QTest::newRow("observation type, Cyrillic") << false << "Высота травы" << "высота травы";
+        QTest::newRow("observation type, Greek") << false << "Ύψος χόρτου" << "ύψος χόρτου";
+        QTest::newRow("observation type, Polish") << false << "Łąka sucha" << "ŁĄKA SUCHA";
+        QTest::newRow("object type, Polish") << true << "Żłób" << "żłób";
+    }
+
+    void usesInAnyLetterCaseKeepAndFollowTheirType()
+    {
+        QFETCH(bool, objects);
+        QFETCH(QString, type);
+        QFETCH(QString, use);
+        const Kind &kind = objects ? Objects : Observations;
+        MainWindowFixture f;
+        f.open();
+        DB.insert(kind.typeTable, {"TypeName"}, {type});
+        addUse(kind, use);
+        ModalBoxes boxes;
+        inList(f, kind, [&](BoundGrid *grid) {
+            QVERIFY(deleteRowByKey(grid, 0));
+            rename(grid, 0, "Renamed");
+        }, boxes, 1);
+        QCOMPARE(boxes.texts().value(1), kind.inUse);
+        QCOMPARE(types(kind), QStringList{"Renamed"});
+        QCOMPARE(uses(kind), QStringList{"Renamed"});
+        QCOMPARE(integrityCheckOf(f.databasePath()), QString("ok"));
+    }
+
     // Another program writes at the first message pump after the rename's
     // row is written: it finds no transaction of the list open, so its write
     // neither waits out the lock nor is lost.
@@ -211,22 +247,29 @@ private slots:
     void overLongNames_data()
     {
         QTest::addColumn<bool>("newRow");
+        QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("message");
-        QTest::newRow("a rename") << false << "Name cannot be more than 30 characters long!";
+        const QString tooLong = "Name cannot be more than 30 characters long!";
+        QTest::newRow("a rename") << false << QString(31, 'x') << tooLong;
+        QTest::newRow("a rename with an emoji across the limit") << false << QString(29, 'x') + "🐄" << tooLong;
+        QTest::newRow("a rename with a separate mark across the limit")
+            << false << QString(29, 'x') + "e\u0328" << tooLong;
         QTest::newRow("a new type, refused by the database")
-            << true << "You cannot insert a new record until the database is done updating.  Try again.";
+            << true << QString(31, 'x')
+            << "You cannot insert a new record until the database is done updating.  Try again.";
     }
 
     void overLongNames()
     {
         QFETCH(bool, newRow);
+        QFETCH(QString, name);
         QFETCH(QString, message);
         MainWindowFixture f;
         f.open();
         DB.insert("tblObservation_Type", {"TypeName"}, {"Weeds"});
         addUse(Observations, "Weeds");
         ModalBoxes boxes;
-        inList(f, Observations, [&](BoundGrid *grid) { rename(grid, newRow ? 1 : 0, QString(31, 'x')); }, boxes, 2);
+        inList(f, Observations, [&](BoundGrid *grid) { rename(grid, newRow ? 1 : 0, name); }, boxes, 2);
         QCOMPARE(boxes.texts().value(1), message);
         QCOMPARE(types(Observations), QStringList{"Weeds"});
         QCOMPARE(uses(Observations), QStringList{"Weeds"});

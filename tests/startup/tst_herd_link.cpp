@@ -148,20 +148,25 @@ private slots:
 
     void linkingStartOpensTheHerdRecords_data()
     {
+        QTest::addColumn<QString>("folderName");
         QTest::addColumn<QString>("fileName");
-        QTest::newRow("plain name") << "Herd2024.kx1";
+        QTest::newRow("plain name") << "Herd,Records" << "Herd2024.kx1";
         // Qt reads "[*]" in a caption as the place of its modified mark.
-        QTest::newRow("name holding [*]") << "Herd[*]2024.kx1";
+        QTest::newRow("name holding [*]") << "Herd,Records" << "Herd[*]2024.kx1";
+        QTest::newRow("folder and file in Polish letters") << "Stado Łąki" << "stado żółw.db";
     }
 
     void linkingStartOpensTheHerdRecords()
     {
+        QFETCH(QString, folderName);
         QFETCH(QString, fileName);
         TestFolder folder;
-        const QString herdFolder = folder.file("Herd,Records");
+        const QString herdFolder = folder.file(folderName);
         makeHerdDatabase(herdFolder + "/" + fileName);
-        writeHerdIni(folder.path(), "[Aldermoor]\r\nDATAPATH=" + folder.file("Herd|Records").toUtf8()
-                                        + "\r\nDATAFILENAME=" + fileName.toUtf8() + "\r\n");
+        // The herd-records program writes the commas of a value as "|".
+        const QString written = folder.file(QString(folderName).replace(',', '|'));
+        writeHerdIni(folder.path(), "[Aldermoor]\r\nDATAPATH=" + written.toUtf8() + "\r\nDATAFILENAME=" + fileName.toUtf8()
+                                        + "\r\n");
         SaveDBSetting("Setting", "AppMode", "Linking");
         ModalBoxes boxes;
         acceptAgreement(boxes);

@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QHeaderView>
@@ -153,14 +154,23 @@ bool deleteRowByKey(QAbstractItemView *view, int row)
 
 void typeText(QWidget *control, const QString &text)
 {
-    for (const QChar c : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
         if (c == '\n')
             QTest::keyClick(control, Qt::Key_Return);
         else if (c.unicode() > 32 && c.unicode() < 127)
             QTest::keyClick(control, c.toLatin1());
+        else if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            QTest::sendKeyEvent(QTest::Click, control, Qt::Key_unknown, text.mid(i++, 2), Qt::NoModifier);
         else
             QTest::sendKeyEvent(QTest::Click, control, Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
+}
+
+void pasteText(QWidget *control, const QString &text)
+{
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keyClick(control, Qt::Key_V, Qt::ControlModifier);
 }
 
 void replaceText(QWidget *control, const QString &text)

@@ -48,9 +48,13 @@ bool clickControl(QWidget *control);
 [[nodiscard]] bool deleteRowByKey(QAbstractItemView *view, int row);
 
 // Types a text into the control key by key, letters beyond ASCII and line
-// ends too; replaceText first selects what it holds and deletes it.
+// ends too; a key gives one whole character code, as a keyboard does (an
+// emoji in one press, a separate accent in a press of its own); replaceText
+// first selects what it holds and deletes it.
 void typeText(QWidget *control, const QString &text);
 void replaceText(QWidget *control, const QString &text);
+// Pastes a text into the control at its cursor with Ctrl+V.
+void pasteText(QWidget *control, const QString &text);
 // The entries a list shows when the farmer opens it.
 QStringList shownEntries(QComboBox *list);
 

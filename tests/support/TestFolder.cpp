@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QProcess>
 #include <QSettings>
 #include <QTest>
 
@@ -98,6 +99,15 @@ void makeHerdDatabase(const QString &path)
     Database::createFromScript(path, "CREATE TABLE Calves ([Counter] INTEGER PRIMARY KEY, Location TEXT);\n"
                                      "CREATE TABLE Cows ([Counter] INTEGER PRIMARY KEY, Location TEXT);\n"
                                      "CREATE TABLE Bulls ([Counter] INTEGER PRIMARY KEY, Location TEXT);\n");
+}
+
+QString integrityCheckOf(const QString &path)
+{
+    QProcess sqlite;
+    sqlite.start("sqlite3", {path, "PRAGMA integrity_check"});
+    if (!sqlite.waitForFinished(30000))
+        return "sqlite3 did not run: " + sqlite.errorString();
+    return QString::fromUtf8(sqlite.readAllStandardOutput() + sqlite.readAllStandardError()).trimmed();
 }
 
 QByteArray contents(const QString &path)

@@ -41,5 +41,9 @@ void write(const QString &path, const QByteArray &data);
 // Makes a herd-records database with the three tables this program reads.
 void makeHerdDatabase(const QString &path);
 
+// What the standard sqlite3 command line answers to PRAGMA integrity_check on
+// a database file ("ok" for a sound one), its error output after it.
+QString integrityCheckOf(const QString &path);
+
 // Empties the per-user and machine-wide settings.
 void clearSettings();
