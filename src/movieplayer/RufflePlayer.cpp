@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QLibraryInfo>
+#include <QPointer>
 #include <QSet>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -17,10 +19,12 @@
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QtEndian>
 
 #include <algorithm>
-#include <optional>
+#include <memory>
+#include <utility>
 #include <zlib.h>
 
 namespace {
@@ -184,10 +188,21 @@ public:
     using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
     QString playerFolder;
 
+    // The movie is made ready away from the window, which goes on answering
+    // meanwhile; a movie still being made for an earlier window is dropped.
     void setMovie(const QString &path)
     {
-        m_movie = path;
-        m_playOnce.reset();
+        m_waiting.clear();
+        m_movie = std::make_unique<QFutureWatcher<QByteArray>>();
+        connect(m_movie.get(), &QFutureWatcherBase::finished, this, [this] {
+            for (const QPointer<QWebEngineUrlRequestJob> &job : std::exchange(m_waiting, {}))
+                if (job)
+                    replyMovie(job);
+        });
+        m_movie->setFuture(QtConcurrent::run([path] {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? playOnce(file) : QByteArray();
+        }));
     }
 
     void requestStarted(QWebEngineUrlRequestJob *job) override
@@ -195,8 +210,10 @@ public:
         const QString path = job->requestUrl().path();
         if (path == "/index.html")
             return reply(job, path, PlayerPage);
+        if (path == "/movie.swf" && !m_movie->isFinished())
+            return m_waiting.append(job);
         if (path == "/movie.swf")
-            return replyMovie(job, path);
+            return replyMovie(job);
         const QString rufflePrefix = "/ruffle/";
         const QString folder = QDir(playerFolder).absolutePath();
         const QString file = QDir::cleanPath(folder + "/" + path.mid(rufflePrefix.size()));
@@ -209,16 +226,13 @@ public:
     }
 
 private:
-    // Made at the first request for the movie, then shared by every reply.
-    void replyMovie(QWebEngineUrlRequestJob *job, const QString &path)
+    // The one copy of the movie is shared by every reply.
+    void replyMovie(QWebEngineUrlRequestJob *job)
     {
-        if (!m_playOnce) {
-            QFile file(m_movie);
-            m_playOnce = file.open(QIODevice::ReadOnly) ? playOnce(file) : QByteArray();
-        }
-        if (m_playOnce->isEmpty())
+        const QByteArray movie = m_movie->result();
+        if (movie.isEmpty())
             return job->fail(QWebEngineUrlRequestJob::UrlNotFound);
-        reply(job, path, *m_playOnce);
+        reply(job, "/movie.swf", movie);
     }
 
     static void reply(QWebEngineUrlRequestJob *job, const QString &path, const QByteArray &data)
@@ -228,8 +242,8 @@ private:
         job->reply(mimeType(path), buffer);
     }
 
-    QString m_movie;
-    std::optional<QByteArray> m_playOnce;
+    std::unique_ptr<QFutureWatcher<QByteArray>> m_movie;
+    QList<QPointer<QWebEngineUrlRequestJob>> m_waiting;
 };
 
 // The web engine itself fetches nothing but the program's own scheme,

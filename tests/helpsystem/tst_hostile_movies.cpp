@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QSet>
 #include <QTest>
 #include <QtEndian>
 
@@ -112,30 +113,31 @@ private:
 // read and served once is a few megabytes; the faults took hundreds.
 constexpr qint64 PeakBoundMB = 128;
 
-// Counts the requests answered from a file, each with the file open until
-// its reply has gone: the most open at once.
-class OpenedAtOnce : public QObject
+// Counts the requests answered from a file: each keeps the file open, under
+// a descriptor of its own, for far longer than a look lasts, until its reply
+// has gone.
+class Opens : public QObject
 {
 public:
-    explicit OpenedAtOnce(const QString &path) : m_path(QFileInfo(path).canonicalFilePath())
-    {
-        startTimer(10);
-    }
-    int most() const { return m_most; }
+    explicit Opens(const QString &path) : m_path(QFileInfo(path).canonicalFilePath()) { startTimer(10); }
+    int count() const { return m_count; }
 
 protected:
     void timerEvent(QTimerEvent *) override
     {
-        int open = 0;
+        QSet<QString> open;
         for (const QFileInfo &fd :
              QDir("/proc/self/fd").entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
-            open += fd.symLinkTarget() == m_path;
-        m_most = std::max(m_most, open);
+            if (fd.symLinkTarget() == m_path)
+                open.insert(fd.fileName());
+        m_count += int((open - m_open).size());
+        m_open = open;
     }
 
 private:
     QString m_path;
-    int m_most = 0;
+    QSet<QString> m_open;
+    int m_count = 0;
 };
 
 QString playerCore()
@@ -258,12 +260,24 @@ private slots:
         QVERIFY2(peak.growthMB() < PeakBoundMB, qPrintable(QString::number(peak.growthMB()) + " MB"));
     }
 
-    // A movie that inflates far past the length it declares plays what it declares.
-    void aMovieInflatingPastItsLengthPlaysWithinTheBound()
+    // What a movie inflates to is held once, and no further than it declares.
+    void aMovieInflatedIsHeldOnceWithinItsLength_data()
     {
+        QTest::addColumn<int>("following");
+        QTest::addColumn<bool>("declared");
+        QTest::newRow("inflating far past the length it declares") << (160 << 20) << false;
+        QTest::newRow("declaring nearly the most a help movie may") << (60 << 20) << true;
+    }
+
+    void aMovieInflatedIsHeldOnceWithinItsLength()
+    {
+        QFETCH(int, following);
+        QFETCH(bool, declared);
         HelpFixture folder;
         folder.addMovie("getmap.swf", Colour);
-        write(folder.file("help/getmap.swf"), compressedMovie(solidMovie(Colour), QByteArray(160 << 20, '\0')));
+        const QByteArray movie = solidMovie(Colour);
+        write(folder.file("help/getmap.swf"), compressedMovie(movie, QByteArray(following, '\0'),
+                                                              declared ? quint32(movie.size() + following) : 0));
         const PeakMemory peak;
         bool played = false;
         ModalBoxes boxes;
@@ -293,20 +307,20 @@ private slots:
             actions += getUrl2("ruffle/" + playerCore(), "_level0", LoadVariables);
         write(folder.file("help/getmap.swf"), solidMovie(Colour, ended(actions)));
         const PeakMemory peak;
-        const OpenedAtOnce core(QDir(VERDANTA_RUFFLE_DIR).filePath(playerCore()));
+        const Opens core(QDir(VERDANTA_RUFFLE_DIR).filePath(playerCore()));
         // Shown without waiting on it, for as long as the requests take.
         frmFlash flash(nullptr);
         flash.show();
         flash.ShockwaveFlash1->setMovie(folder.file("help/getmap.swf"));
         QVERIFY(showsColour(&flash, Colour));
-        // Until every request is being answered from the file, then a second
-        // more while they stream.
+        // Until every request has been answered from the file, then a second
+        // more while the last ones stream.
         QDeadlineTimer deadline(60000);
-        while (!deadline.hasExpired() && peak.growthMB() < PeakBoundMB && core.most() < 300)
+        while (!deadline.hasExpired() && peak.growthMB() < PeakBoundMB && core.count() < 300)
             QTest::qWait(20);
         QTest::qWait(1000);
         QVERIFY2(peak.growthMB() < PeakBoundMB, qPrintable(QString::number(peak.growthMB()) + " MB"));
-        QCOMPARE(core.most(), 300);
+        QCOMPARE(core.count(), 300);
         QVERIFY(showsColour(&flash, Colour));
     }
 };
