@@ -43,11 +43,15 @@ bool frmFlash::event(QEvent *event)
 
 void showHelpMovie(QWidget *parent, const QString &movie)
 {
-    if (const QString failure = loadMoviePlayer(); !failure.isEmpty()) {
+    const QString path = programPath("help/" + movie);
+    QString failure = loadMoviePlayer();
+    if (failure.isEmpty())
+        failure = refusedMovie(path);
+    if (!failure.isEmpty()) {
         MsgBox(parent, failure, QMessageBox::Ok, QMessageBox::Warning);
         return;
     }
     frmFlash flash(parent);
-    flash.ShockwaveFlash1->setMovie(programPath("help/" + movie));
+    flash.ShockwaveFlash1->setMovie(path);
     flash.exec();
 }

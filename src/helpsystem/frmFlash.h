@@ -20,5 +20,6 @@ protected:
 };
 
 // Plays a movie of the help folder in a new movie window and waits until it is
-// closed. When the player module cannot be loaded, its message shows instead.
+// closed. When the player module cannot be loaded, or the movie declares a
+// length no help movie has, that message shows instead.
 void showHelpMovie(QWidget *parent, const QString &movie);

@@ -7,36 +7,45 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QLibraryInfo>
+#include <QPointer>
 #include <QSet>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QtEndian>
 
 #include <algorithm>
+#include <memory>
+#include <utility>
+#include <zlib.h>
 
 namespace {
 
 const QByteArray Scheme = "verdanta";
+const QUrl PlayerPageUrl(QString::fromLatin1(Scheme) + "://player/index.html");
 
 // Qt 6.4's fetch() refuses custom schemes while XMLHttpRequest serves them,
-// and Ruffle loads its core and the movie through fetch().
+// and Ruffle loads its core and the movie through fetch(). A movie is code
+// from the server: whatever else it asks for is refused here, and by the web
+// engine itself.
 const char *PlayerPage = R"(<!DOCTYPE html>
 <html><head><meta charset="utf-8">
 <style>html, body { margin: 0; width: 100%; height: 100%; overflow: hidden; }
 ruffle-player { display: block; width: 100%; height: 100%; }</style>
 <script>
 (function () {
-  const pageFetch = window.fetch;
   window.fetch = function (input, init) {
     const url = new URL(input instanceof Request ? input.url : String(input), document.baseURI);
     if (url.protocol !== "verdanta:")
-      return pageFetch(input, init);
+      return Promise.reject(new TypeError("Refused " + url.href));
     return new Promise(function (resolve, reject) {
       const request = new XMLHttpRequest();
       request.open("GET", url.href);
@@ -69,54 +78,92 @@ player.ruffle().load({url: "movie.swf", autoplay: "on", unmuteOverlay: "hidden",
 constexpr quint16 ShowFrameTag = 1;
 constexpr quint16 DoActionTag = 12;
 
-// An uncompressed copy of a Flash movie whose last frame stops it, so that it
-// plays once: the player itself has no switch for looping. Anything else is
-// given back unchanged.
-QByteArray playOnce(const QByteArray &swf)
+// Inflates the zlib stream that follows the file's header into out, stopping
+// where out is full: a player reads no further than the declared length.
+bool inflateInto(QFile &file, QByteArray &out, qsizetype at)
 {
-    if (swf.size() < 8 || !(swf.startsWith("FWS") || swf.startsWith("CWS")))
-        return swf;
-    const quint32 length = qFromLittleEndian<quint32>(swf.constData() + 4);
-    QByteArray body = swf.mid(8);
-    if (swf.startsWith("CWS")) {
-        QByteArray sized(4, '\0');
-        qToBigEndian<quint32>(length - 8, sized.data());
-        body = qUncompress(sized + body);
+    z_stream stream = {};
+    if (inflateInit(&stream) != Z_OK)
+        return false;
+    QByteArray chunk(1 << 16, Qt::Uninitialized);
+    stream.next_out = reinterpret_cast<Bytef *>(out.data() + at);
+    stream.avail_out = uInt(out.size() - at);
+    int status = Z_OK;
+    while (status == Z_OK && stream.avail_out > 0) {
+        if (stream.avail_in == 0) {
+            const qint64 n = file.read(chunk.data(), chunk.size());
+            if (n <= 0)
+                break;
+            stream.next_in = reinterpret_cast<Bytef *>(chunk.data());
+            stream.avail_in = uInt(n);
+        }
+        status = inflate(&stream, Z_NO_FLUSH);
     }
-    if (body.isEmpty())
-        return swf;
-    const int rectBits = 5 + 4 * (quint8(body[0]) >> 3);
-    qsizetype pos = (rectBits + 7) / 8 + 4;
-    qsizetype lastShowFrame = -1;
-    while (pos + 2 <= body.size()) {
-        const quint16 header = qFromLittleEndian<quint16>(body.constData() + pos);
+    const qsizetype end = out.size() - qsizetype(stream.avail_out);
+    inflateEnd(&stream);
+    out.truncate(end);
+    return status == Z_OK || status == Z_STREAM_END;
+}
+
+// A DoAction of Stop (0x07) and the end of its actions (0x00).
+constexpr char StopAction[] = {char(DoActionTag << 6 | 2), char(DoActionTag >> 2), '\x07', '\0'};
+constexpr qsizetype StopSize = sizeof(StopAction);
+
+// The offset of the last ShowFrame tag of an uncompressed movie, -1 when none.
+qsizetype lastShowFrame(const QByteArray &swf)
+{
+    const int rectBits = 5 + 4 * (quint8(swf[8]) >> 3);
+    qsizetype pos = 8 + (rectBits + 7) / 8 + 4;
+    qsizetype last = -1;
+    while (pos + 2 <= swf.size()) {
+        const quint16 header = qFromLittleEndian<quint16>(swf.constData() + pos);
         const quint16 code = header >> 6;
         qsizetype size = 2;
         quint32 tagLength = header & 0x3f;
         if (tagLength == 0x3f) {
-            if (pos + 6 > body.size())
-                return swf;
-            tagLength = qFromLittleEndian<quint32>(body.constData() + pos + 2);
+            if (pos + 6 > swf.size())
+                return last;
+            tagLength = qFromLittleEndian<quint32>(swf.constData() + pos + 2);
             size = 6;
         }
         if (code == 0)
             break;
         if (code == ShowFrameTag)
-            lastShowFrame = pos;
+            last = pos;
         pos += size + tagLength;
     }
-    if (lastShowFrame < 0)
-        return swf;
-    // A DoAction of Stop (0x07) and the end of its actions (0x00).
-    QByteArray stop(2, '\0');
-    qToLittleEndian<quint16>(quint16(DoActionTag << 6 | 2), stop.data());
-    stop.append('\x07').append('\0');
-    body.insert(lastShowFrame, stop);
-    QByteArray out = "FWS";
-    out.append(swf[3]);
-    QByteArray size(4, '\0');
-    qToLittleEndian<quint32>(quint32(8 + body.size()), size.data());
-    return out + size + body;
+    return last;
+}
+
+// An uncompressed copy of a Flash movie whose last frame stops it, so that it
+// plays once: the player itself has no switch for looping. The copy is the
+// one and only: inflated, or read, into place with room for the stop, its
+// length bounded by what a help movie may declare. Empty for a file that is
+// no such movie, which is not played.
+QByteArray playOnce(QFile &file)
+{
+    const QByteArray header = file.read(8);
+    if (header.size() < 8 || !(header.startsWith("FWS") || header.startsWith("CWS")))
+        return {};
+    const quint32 length = qFromLittleEndian<quint32>(header.constData() + 4);
+    if (length <= 9 || length > MaxMovieLength)
+        return {};
+    QByteArray swf(qsizetype(length) + StopSize, Qt::Uninitialized);
+    std::copy(header.begin(), header.end(), swf.begin());
+    swf.truncate(length);
+    if (header.startsWith("CWS")) {
+        if (!inflateInto(file, swf, 8))
+            return {};
+    } else {
+        swf.truncate(8 + std::max<qint64>(file.read(swf.data() + 8, length - 8), 0));
+    }
+    if (swf.size() <= 9)
+        return {};
+    swf[0] = 'F';
+    if (const qsizetype at = lastShowFrame(swf); at >= 0)
+        swf.insert(at, StopAction, StopSize);
+    qToLittleEndian<quint32>(quint32(swf.size()), swf.data() + 4);
+    return swf;
 }
 
 QByteArray mimeType(const QString &path)
@@ -132,42 +179,101 @@ QByteArray mimeType(const QString &path)
     return "application/octet-stream";
 }
 
-// Serves the page, the player's folder and the one movie of the moment.
+// Serves the page, the player's folder and the one movie of the moment, each
+// file from the file itself: what a page asks for many times costs no more
+// memory than asked once.
 class MovieSchemeHandler : public QWebEngineUrlSchemeHandler
 {
 public:
     using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
-    QString movie;
     QString playerFolder;
+
+    // The movie is made ready away from the window, which goes on answering
+    // meanwhile; a movie still being made for an earlier window is dropped.
+    void setMovie(const QString &path)
+    {
+        m_waiting.clear();
+        m_movie = std::make_unique<QFutureWatcher<QByteArray>>();
+        connect(m_movie.get(), &QFutureWatcherBase::finished, this, [this] {
+            for (const QPointer<QWebEngineUrlRequestJob> &job : std::exchange(m_waiting, {}))
+                if (job)
+                    replyMovie(job);
+        });
+        m_movie->setFuture(QtConcurrent::run([path] {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? playOnce(file) : QByteArray();
+        }));
+    }
 
     void requestStarted(QWebEngineUrlRequestJob *job) override
     {
         const QString path = job->requestUrl().path();
         if (path == "/index.html")
             return reply(job, path, PlayerPage);
-        if (path == "/movie.swf") {
-            QFile file(movie);
-            if (!file.open(QIODevice::ReadOnly))
-                return job->fail(QWebEngineUrlRequestJob::UrlNotFound);
-            return reply(job, path, playOnce(file.readAll()));
-        }
+        if (path == "/movie.swf" && !m_movie->isFinished())
+            return m_waiting.append(job);
+        if (path == "/movie.swf")
+            return replyMovie(job);
         const QString rufflePrefix = "/ruffle/";
         const QString folder = QDir(playerFolder).absolutePath();
         const QString file = QDir::cleanPath(folder + "/" + path.mid(rufflePrefix.size()));
         if (!path.startsWith(rufflePrefix) || !file.startsWith(folder + "/"))
             return job->fail(QWebEngineUrlRequestJob::UrlNotFound);
-        QFile part(file);
-        if (!part.open(QIODevice::ReadOnly))
+        auto *part = new QFile(file, job);
+        if (!part->open(QIODevice::ReadOnly))
             return job->fail(QWebEngineUrlRequestJob::UrlNotFound);
-        reply(job, path, part.readAll());
+        job->reply(mimeType(path), part);
     }
 
 private:
+    // The one copy of the movie is shared by every reply.
+    void replyMovie(QWebEngineUrlRequestJob *job)
+    {
+        const QByteArray movie = m_movie->result();
+        if (movie.isEmpty())
+            return job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+        reply(job, "/movie.swf", movie);
+    }
+
     static void reply(QWebEngineUrlRequestJob *job, const QString &path, const QByteArray &data)
     {
         auto *buffer = new QBuffer(job);
         buffer->setData(data);
         job->reply(mimeType(path), buffer);
+    }
+
+    std::unique_ptr<QFutureWatcher<QByteArray>> m_movie;
+    QList<QPointer<QWebEngineUrlRequestJob>> m_waiting;
+};
+
+// The web engine itself fetches nothing but the program's own scheme,
+// whatever a movie asks for and however it asks.
+class OwnSchemeOnly : public QWebEngineUrlRequestInterceptor
+{
+public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+    void interceptRequest(QWebEngineUrlRequestInfo &info) override
+    {
+        if (info.requestUrl().scheme() != QLatin1String(Scheme))
+            info.block(true);
+    }
+};
+
+// The player's page: it shows no file dialog and goes nowhere but to itself;
+// it opens no window either, as a page that makes none.
+class MoviePage : public QWebEnginePage
+{
+public:
+    using QWebEnginePage::QWebEnginePage;
+
+protected:
+    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override
+    {
+        return isMainFrame && type == NavigationTypeTyped && url == PlayerPageUrl;
+    }
+    QStringList chooseFiles(FileSelectionMode, const QStringList &, const QStringList &) override
+    {
+        return {};
     }
 };
 
@@ -211,6 +317,7 @@ QWebEngineProfile *makeProfile()
     auto *profile = new QWebEngineProfile(qApp);
     profile->setHttpCacheType(QWebEngineProfile::NoCache);
     profile->settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
+    profile->setUrlRequestInterceptor(new OwnSchemeOnly(profile));
     return profile;
 }
 
@@ -256,12 +363,12 @@ public:
             m_handler = new MovieSchemeHandler(m_profile);
             m_profile->installUrlSchemeHandler(Scheme, m_handler);
         }
-        m_handler->movie = movie;
+        m_handler->setMovie(movie);
         m_handler->playerFolder = playerFolder;
         auto *view = new QWebEngineView(parent);
-        view->setPage(new QWebEnginePage(m_profile, view));
+        view->setPage(new MoviePage(m_profile, view));
         view->setContextMenuPolicy(Qt::NoContextMenu);
-        view->load(QUrl(QString::fromLatin1(Scheme) + "://player/index.html"));
+        view->load(PlayerPageUrl);
         return view;
     }
 

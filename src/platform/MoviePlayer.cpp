@@ -3,9 +3,11 @@
 #include "platform/ProgramFolder.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QOpenGLContext>
 #include <QPluginLoader>
 #include <QVBoxLayout>
+#include <QtEndian>
 
 // Exported by QtGui for what must share the application's OpenGL contexts;
 // declared only in its private headers.
@@ -87,4 +89,17 @@ QString loadMoviePlayer()
     if (const QString fault = loadedModule->fault(programPath("ruffle")); !fault.isEmpty())
         return cannotPlay(fault);
     return {};
+}
+
+QString refusedMovie(const QString &path)
+{
+    QFile file(path);
+    const QByteArray header = file.open(QIODevice::ReadOnly) ? file.read(8) : QByteArray();
+    if (header.size() < 8 || !(header.startsWith("FWS") || header.startsWith("CWS")))
+        return {};
+    const quint32 length = qFromLittleEndian<quint32>(header.constData() + 4);
+    if (length <= MaxMovieLength)
+        return {};
+    return cannotPlay("the movie \"" + path + "\" declares " + QString::number(length)
+                      + " bytes, more than the " + QString::number(MaxMovieLength) + " a help movie may hold");
 }

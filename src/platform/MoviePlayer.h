@@ -34,3 +34,7 @@ QString moviePlayerModulePath();
 // is missing or broken: the module, the web engine's helper or a file of the
 // player.
 QString loadMoviePlayer();
+
+// The farmer's message when the movie file declares a length beyond any help
+// movie's; "" for any other file.
+QString refusedMovie(const QString &path);

@@ -1,8 +1,16 @@
 #pragma once
 
+#include <QtGlobal>
 #include <QtPlugin>
 
 class QString;
+
+// The longest a help movie may declare itself, uncompressed, in bytes 4 to 7
+// of its header. The whole help archive is some 10 MB, and a compressed
+// movie (mostly pictures compressed already) inflates by a few times: every
+// real movie fits with room, and what a longer one would inflate to is held
+// by nobody.
+constexpr quint32 MaxMovieLength = 64 << 20;
 class QWidget;
 
 // What the help movies' player module offers the program. The module, with

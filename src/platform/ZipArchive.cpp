@@ -5,7 +5,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QDirIterator>
 #include <QFileInfo>
+#include <QStorageInfo>
 
 #include <cstdio>
 #include <sys/stat.h>
@@ -26,6 +28,7 @@ struct LibZip
     decltype(&::zip_fopen_index) fopen_index = nullptr;
     decltype(&::zip_fread) fread = nullptr;
     decltype(&::zip_fclose) fclose = nullptr;
+    decltype(&::zip_stat_index) stat_index = nullptr;
     decltype(&::zip_source_file) source_file = nullptr;
     decltype(&::zip_source_free) source_free = nullptr;
     decltype(&::zip_file_add) file_add = nullptr;
@@ -45,6 +48,7 @@ struct LibZip
                && library.resolve(fopen_index, "zip_fopen_index")
                && library.resolve(fread, "zip_fread")
                && library.resolve(fclose, "zip_fclose")
+               && library.resolve(stat_index, "zip_stat_index")
                && library.resolve(source_file, "zip_source_file")
                && library.resolve(source_free, "zip_source_free")
                && library.resolve(file_add, "zip_file_add")
@@ -121,7 +125,9 @@ int safeNames(zip_t *za, QStringList &names)
     return ZipArchive::Success;
 }
 
-int copyEntry(zip_t *za, zip_uint64_t index, const QString &targetPath)
+// Writes the entry's bytes, never more than its declared size: an entry that
+// inflates past it is a damaged or hostile archive.
+int copyEntry(zip_t *za, zip_uint64_t index, zip_uint64_t declaredSize, const QString &targetPath)
 {
     zip_file_t *entry = libzip().fopen_index(za, index, 0);
     if (!entry)
@@ -132,6 +138,7 @@ int copyEntry(zip_t *za, zip_uint64_t index, const QString &targetPath)
         result = ZipArchive::CannotWrite;
     } else {
         QByteArray buffer(1 << 16, Qt::Uninitialized);
+        zip_uint64_t written = 0;
         for (;;) {
             const zip_int64_t n = libzip().fread(entry, buffer.data(), zip_uint64_t(buffer.size()));
             if (n < 0) {
@@ -140,10 +147,15 @@ int copyEntry(zip_t *za, zip_uint64_t index, const QString &targetPath)
             }
             if (n == 0)
                 break;
+            if (zip_uint64_t(n) > declaredSize - written) {
+                result = ZipArchive::Implausible;
+                break;
+            }
             if (out.write(buffer.constData(), n) != n) {
                 result = ZipArchive::CannotWrite;
                 break;
             }
+            written += zip_uint64_t(n);
         }
         if (result == ZipArchive::Success && !out.flush())
             result = ZipArchive::CannotWrite;
@@ -172,6 +184,55 @@ bool isCompressedAlready(const QString &name)
 {
     const QString suffix = QFileInfo(name).suffix().toLower();
     return suffix == "jpg" || suffix == "jpeg" || suffix == "gif";
+}
+
+// What deflate can make of the most repetitive input: no real entry, and no
+// real archive as a whole, unpacks to more than this many times its size.
+// Pictures are compressed already and stored, a database deflates some 10 to
+// 60 times, and one that is mostly pages its deletions emptied (the engine
+// zeroes them) comes near this ceiling; only a crafted archive passes it.
+constexpr zip_uint64_t MaxRatio = 1032;
+
+// The declared size of each of the files, after checking that they are
+// sizes real entries have and that, all of them together, they fit on the
+// target folder's disk.
+int checkedSizes(zip_t *za, const QList<int> &files, const QString &archivePath, const QString &targetFolder,
+                 QList<zip_uint64_t> &sizes)
+{
+    // The folder may be made only by the unpack itself.
+    QDir existing(targetFolder);
+    while (!existing.exists() && existing.cdUp()) {
+    }
+    const QStorageInfo disk(existing.absolutePath());
+    const zip_uint64_t block = zip_uint64_t(std::max(disk.blockSize(), 1));
+    const zip_uint64_t archiveSize = zip_uint64_t(QFileInfo(archivePath).size());
+    zip_uint64_t total = 0;
+    zip_uint64_t needed = 0;
+    for (int i : files) {
+        zip_stat_t stat;
+        if (libzip().stat_index(za, zip_uint64_t(i), 0, &stat) != 0
+            || (stat.valid & (ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE)) != (ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE))
+            return ZipArchive::CannotRead;
+        if (stat.size / MaxRatio > stat.comp_size)
+            return ZipArchive::Implausible;
+        // Entries that share their compressed bytes each pass on their own.
+        total += stat.size;
+        if (total / MaxRatio > archiveSize)
+            return ZipArchive::Implausible;
+        sizes << stat.size;
+        needed += (stat.size + block - 1) / block * block + block;
+    }
+    if (!disk.isValid() || needed > zip_uint64_t(std::max<qint64>(disk.bytesAvailable(), 0)))
+        return ZipArchive::NoRoom;
+    return ZipArchive::Success;
+}
+
+// The hidden part files that an unpack killed before its end left below the folder.
+void removeLeftParts(const QString &folder)
+{
+    QDirIterator it(folder, {".*.part"}, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        QFile::remove(it.next());
 }
 
 bool renameOver(const QString &from, const QString &to)
@@ -246,6 +307,10 @@ int ZipArchive::unzip(const QString &archivePath, const QString &targetFolder, b
             files << i;
     if (files.isEmpty())
         return NothingToDo;
+    removeLeftParts(targetFolder);
+    QList<zip_uint64_t> sizes;
+    if (const int checked = checkedSizes(archive.za, files, archivePath, targetFolder, sizes); checked != Success)
+        return checked;
     if (!overwrite)
         for (int i : files)
             if (QFileInfo::exists(target.filePath(names[i])))
@@ -256,14 +321,14 @@ int ZipArchive::unzip(const QString &archivePath, const QString &targetFolder, b
         for (const QString &part : written)
             QFile::remove(part);
     };
-    for (int i : files) {
-        const QString path = target.filePath(names[i]);
+    for (int k = 0; k < files.size(); ++k) {
+        const QString path = target.filePath(names[files[k]]);
         if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
             discard();
             return CannotWrite;
         }
         const QString part = besideName(path);
-        if (const int copied = copyEntry(archive.za, zip_uint64_t(i), part); copied != Success) {
+        if (const int copied = copyEntry(archive.za, zip_uint64_t(files[k]), sizes[k], part); copied != Success) {
             discard();
             return copied;
         }

@@ -21,6 +21,12 @@ constexpr int CannotWrite = 503;
 // An entry would land outside the target folder, or is a link.
 constexpr int UnsafeEntry = 504;
 constexpr int MissingFile = 505;
+// The files the archive declares do not fit in the room left on the disk:
+// nothing was written.
+constexpr int NoRoom = 506;
+// An entry declares a size no real archive reaches for its compressed
+// bytes, or unpacks to more than it declares.
+constexpr int Implausible = 507;
 // The zip library itself cannot be loaded: thrown by every operation, as an
 // EngineError with this number, since no archive can be looked at.
 constexpr int CannotLoad = 48;
@@ -31,9 +37,12 @@ constexpr int CannotLoad = 48;
 int zip(const QString &archivePath, const QString &baseFolder, const QStringList &names,
         const QMap<QString, QString> &readFrom = {});
 
-// Unpacks every entry below targetFolder. Every entry is first written beside
-// its target and only then renamed over it, so a failure leaves the folder's
-// files as they were.
+// Unpacks every entry below targetFolder. The declared sizes are checked
+// against the room on the disk before anything is written, and no entry is
+// written past its declared size. Every entry is first written beside its
+// target (a hidden part file) and only then renamed over it, so a failure
+// leaves the folder's files as they were; part files that an unpack killed
+// midway left are removed first.
 int unzip(const QString &archivePath, const QString &targetFolder, bool overwrite);
 
 // The entry names of an archive whose every entry is a plain file or folder

@@ -1,6 +1,7 @@
 #include "SolidMovie.h"
 
 #include <QByteArray>
+#include <QtEndian>
 
 namespace {
 
@@ -31,7 +32,7 @@ void putShort(QByteArray &out, quint16 value)
 
 }
 
-QByteArray solidMovie(QColor background)
+QByteArray solidMovie(QColor background, const QByteArray &actions)
 {
     // A stage of 100 by 100 pixels (2000 twips, 12 signed bits), 12 frames a second, one frame.
     BitWriter rect;
@@ -43,6 +44,13 @@ QByteArray solidMovie(QColor background)
     putShort(body, 1);
     putShort(body, 9 << 6 | 3);
     body.append(char(background.red())).append(char(background.green())).append(char(background.blue()));
+    if (!actions.isEmpty()) {
+        // DoAction with a long length field.
+        putShort(body, 12 << 6 | 0x3f);
+        for (int i = 0; i < 4; ++i)
+            body.append(char(quint32(actions.size()) >> 8 * i & 0xff));
+        body.append(actions);
+    }
     putShort(body, 1 << 6);
     putShort(body, 0);
     QByteArray movie = "FWS";
@@ -51,4 +59,14 @@ QByteArray solidMovie(QColor background)
     for (int i = 0; i < 4; ++i)
         movie.append(char(length >> 8 * i & 0xff));
     return movie + body;
+}
+
+QByteArray compressedMovie(const QByteArray &movie, const QByteArray &following, quint32 declared)
+{
+    // qCompress gives zlib's stream behind a 4-byte length of its own.
+    const QByteArray stream = qCompress(movie.mid(8) + following).mid(4);
+    QByteArray header = "CWS" + movie.mid(3, 5);
+    if (declared)
+        qToLittleEndian<quint32>(declared, header.data() + 4);
+    return header + stream;
 }

@@ -1,7 +1,9 @@
 #include "FtpServer.h"
 #include "HelpFixture.h"
+#include "HostileArchives.h"
 #include "LoggingProxy.h"
 #include "ModalBoxes.h"
+#include "SmallDisk.h"
 #include "TestRegistry.h"
 
 #include "mainwindow/frmMain.h"
@@ -154,6 +156,44 @@ private slots:
         QCOMPARE(boxes.last(), message);
         QVERIFY(!QFile::exists(f.file("help/getmap.swf")));
         QVERIFY(!QFile::exists(f.file("getmap.swf")));
+        checkLeftUninstalled(w);
+    }
+
+    // A help folder on a disk of 16 MiB, an archive that would fill it.
+    void aZipBombInstallsNothingAndGivesTheRoomBack_data()
+    {
+        QTest::addColumn<QString>("archive");
+        QTest::addColumn<int>("result");
+        QTest::newRow("more than the disk holds") << "honest" << ZipArchive::NoRoom;
+        QTest::newRow("declaring more than deflate can make") << "lying" << ZipArchive::Implausible;
+    }
+
+    void aZipBombInstallsNothingAndGivesTheRoomBack()
+    {
+        QFETCH(QString, archive);
+        QFETCH(int, result);
+        FtpServer server;
+        QVERIFY(server.running());
+        QTemporaryDir work;
+        write(work.filePath("in/getmap.swf"), solidMovie(Qt::blue));
+        write(work.filePath("in/movie01.swf"), QByteArray(archive == "honest" ? 48 << 20 : 1 << 20, '\0'));
+        const QString published = server.file("update/selworth/help/selworth_help.zip");
+        QDir().mkpath(server.file("update/selworth/help"));
+        QCOMPARE(ZipArchive::zip(published, work.filePath("in"), {"getmap.swf", "movie01.swf"}), ZipArchive::Success);
+        if (archive == "lying")
+            write(published, withDeclaredSize(contents(published), "movie01.swf", 3u << 30));
+        SmallDisk disk(16 << 20);
+        QVERIFY2(disk.mounted(), "a small file system could not be mounted");
+        HelpFixture f;
+        QVERIFY(QFile::link(disk.path(), f.file("help")));
+        pointAt(f, server.host(), server);
+        frmMain *w = f.open();
+        const qint64 free = disk.freeBytes();
+        const QStringList boxes = downloadOnF1(w);
+        QCOMPARE(boxes.size(), 2);
+        QCOMPARE(boxes.last(), QString("Error [%1] unzipping file.").arg(result));
+        QCOMPARE(disk.freeBytes(), free);
+        QCOMPARE(filesBelow(disk.path()), (QMap<QString, QByteArray>{}));
         checkLeftUninstalled(w);
     }
 

@@ -8,6 +8,7 @@
 #include "ReadFault.h"
 #include "RunningCopy.h"
 #include "SmallDisk.h"
+#include "HostileArchives.h"
 #include "StartRun.h"
 #include "TestRegistry.h"
 
@@ -920,6 +921,49 @@ private slots:
         QCOMPARE(folderEntries(f), entries);
         QCOMPARE(DB.query("SELECT * FROM tblMap").size(), 2);
         QVERIFY(!w->findChild<QWidget *>("ProgressBar1")->isVisible());
+    }
+
+    // A backup that would fill the program folder's disk of 24 MiB.
+    void aZipBombRestoresNothingAndGivesTheRoomBack_data()
+    {
+        QTest::addColumn<QString>("archive");
+        QTest::addColumn<int>("result");
+        QTest::newRow("more than the disk holds") << "honest" << ZipArchive::NoRoom;
+        QTest::newRow("declaring more than deflate can make") << "lying" << ZipArchive::Implausible;
+    }
+
+    void aZipBombRestoresNothingAndGivesTheRoomBack()
+    {
+        QFETCH(QString, archive);
+        QFETCH(int, result);
+        SmallDisk disk(24 << 20);
+        QVERIFY2(disk.mounted(), "a small file system could not be mounted");
+        FtpServer server;
+        MainWindowFixture f(disk.path());
+        f.addMap("North");
+        pointAt(f, server);
+        QTemporaryDir work;
+        QMap<QString, QByteArray> files = farmFiles(f);
+        files.insert("maps/Map9.bmp", QByteArray(archive == "honest" ? 64 << 20 : 1 << 20, '\0'));
+        QByteArray backup = contents(archiveOf(work.path(), files));
+        if (archive == "lying")
+            backup = withDeclaredSize(backup, "maps/Map9.bmp", 3u << 30);
+        write(server.file("herds/backup/" + Archive), backup);
+        f.addMap("South");
+        frmMain *w = f.open();
+        const QMap<QString, QByteArray> before = farmRecords(f);
+        const QStringList entries = folderEntries(f);
+        const qint64 free = disk.freeBytes();
+
+        ModalBoxes boxes;
+        boxes.press(QMessageBox::Ok);
+        run(w, "mnuRestore");
+        QCOMPARE(boxes.texts(), QStringList{QString("Error 75: Error [%1] unzipping file. Nothing was restored. in "
+                                                    "mnuRestore_Click().").arg(result)});
+        QCOMPARE(disk.freeBytes(), free);
+        QCOMPARE(farmRecords(f), before);
+        QCOMPARE(folderEntries(f), entries);
+        QCOMPARE(DB.query("SELECT * FROM tblMap").size(), 2);
     }
 
     // The folder as a kill would leave it at each step of a restore that

@@ -1,5 +1,7 @@
 #include "MainWindowFixture.h"
+#include "HostileArchives.h"
 #include "ModalBoxes.h"
+#include "SmallDisk.h"
 #include "TestRegistry.h"
 
 #include "mainwindow/frmMain.h"
@@ -46,6 +48,16 @@ QMap<QString, int> methodsOf(const QString &archive)
         at += 46 + nameLength + le16(at + 30) + le16(at + 32);
     }
     return methods;
+}
+
+// An archive made by the program's own zip of the files, each deflated.
+QByteArray archiveOf(const QMap<QString, QByteArray> &files)
+{
+    QTemporaryDir work;
+    for (auto it = files.begin(); it != files.end(); ++it)
+        write(work.filePath("in/" + it.key()), it.value());
+    ZipArchive::zip(work.filePath("made.zip"), work.filePath("in"), files.keys());
+    return contents(work.filePath("made.zip"));
 }
 
 constexpr int Stored = 0;
@@ -206,6 +218,53 @@ private slots:
         QVERIFY(!QFile::exists(f.file("help/x")));
         if (entries == QStringList{"getmap.swf"})
             QCOMPARE(contents(f.file("help/getmap.swf")), QByteArray("getmap.swf"));
+    }
+
+    // Archives no real one is, on a disk of 8 MiB: nothing written, the room as before.
+    void hostileArchivesWriteNothing_data()
+    {
+        QTest::addColumn<QByteArray>("archive");
+        QTest::addColumn<int>("result");
+        const QByteArray zeros(1 << 20, '\0');
+        QTest::newRow("declaring more than deflate can make")
+            << withDeclaredSize(archiveOf({{"movie01.swf", zeros}}), "movie01.swf", 1u << 30) << ZipArchive::Implausible;
+        QTest::newRow("unpacking past its declared size")
+            << withDeclaredSize(archiveOf({{"movie01.swf", QByteArray(6 << 20, '\0')}}), "movie01.swf", 4096)
+            << ZipArchive::Implausible;
+        QTest::newRow("more than the disk holds")
+            << archiveOf({{"movie01.swf", QByteArray(12 << 20, '\0')}}) << ZipArchive::NoRoom;
+        QTest::newRow("more than the disk holds, all together")
+            << archiveOf({{"a.swf", QByteArray(3 << 20, '\0')}, {"b.swf", QByteArray(3 << 20, '\0')},
+                          {"c.swf", QByteArray(3 << 20, '\0')}})
+            << ZipArchive::NoRoom;
+    }
+
+    void hostileArchivesWriteNothing()
+    {
+        QFETCH(QByteArray, archive);
+        QFETCH(int, result);
+        SmallDisk disk(8 << 20);
+        QVERIFY2(disk.mounted(), "a small file system could not be mounted");
+        QTemporaryDir work;
+        write(work.filePath("hostile.zip"), archive);
+        const qint64 free = disk.freeBytes();
+        QCOMPARE(ZipArchive::unzip(work.filePath("hostile.zip"), disk.path(), false), result);
+        QCOMPARE(disk.freeBytes(), free);
+        QCOMPARE(filesBelow(disk.path()), (QMap<QString, QByteArray>{}));
+    }
+
+    // Part files that an unpack killed midway left, in the folder and below it.
+    void thePartsAKilledUnpackLeftAreRemovedByTheNext()
+    {
+        QTemporaryDir help;
+        write(help.filePath(".movie01.swf.part"), QByteArray(4096, 'x'));
+        write(help.filePath("guide/.vdguide.pdf.part"), "half a guide");
+        write(help.filePath("getmap.swf"), "kept");
+        QTemporaryDir work;
+        write(work.filePath("help.zip"), archiveOf({{"move.swf", "a movie"}}));
+        QCOMPARE(ZipArchive::unzip(work.filePath("help.zip"), help.path(), false), ZipArchive::Success);
+        QCOMPARE(filesBelow(help.path()),
+                 (QMap<QString, QByteArray>{{"getmap.swf", "kept"}, {"move.swf", "a movie"}}));
     }
 
 private:
