@@ -3,6 +3,7 @@
 #include "MainWindowFixture.h"
 
 #include <QDateTime>
+#include <QObject>
 
 class QAbstractItemView;
 class QComboBox;
@@ -30,10 +31,41 @@ struct TwoPastures
     static qint64 headOnTheFarm();
 };
 
+// The two pastures and a third, East (BoxIndex 2), with a third animal type:
+// North holds hundreds of batches of each type, so that taking them out
+// lasts; South and East each hold Bull 3, Calf 5 and Cow 7.
+struct ThreePastures : TwoPastures
+{
+    qint64 east = f.addHotspot(map, 2, "East", 3000, 300, 4500, 1200);
+    qint64 bulls;
+    static constexpr int NorthBatches = 200;
+
+    ThreePastures();
+};
+
+// A farmer's click on a pasture's label once an operation shows the
+// hourglass and has let window messages run: the window system queues it
+// until they next run.
+class ClickWhileBusy : public QObject
+{
+public:
+    ClickWhileBusy(const TwoPastures &farm, int boxIndex);
+    bool queued() const { return m_queued; }
+
+private:
+    void waitForTheHourglass();
+
+    const TwoPastures &m_farm;
+    int m_boxIndex;
+    bool m_queued = false;
+};
+
 // Types a cell's text through the grid's editor as the farmer does (a failed
 // check when the grid draws no such cell); the row is committed when he leaves it.
 void typeCell(QAbstractItemView *grid, int row, int column, const QString &text);
 // The text the grid draws in a cell; a null text when it draws none there.
 QString cellOf(const QAbstractItemView *grid, int row, int column);
+// The texts the grid draws in those columns, row after row.
+QStringList shownCells(const QAbstractItemView *grid, const QList<int> &columns);
 // Picks an entry from the open list, as the farmer does.
 void chooseEntry(QComboBox *list, const QString &text);
