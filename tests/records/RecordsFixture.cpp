@@ -58,15 +58,21 @@ ThreePastures::ThreePastures() : bulls(DB.insert("tblAnimal_Type", {"Name", "Uni
     f.chooseMap(0);
 }
 
-ClickWhileBusy::ClickWhileBusy(const TwoPastures &farm, int boxIndex) : m_farm(farm), m_boxIndex(boxIndex)
+QueuedClick::QueuedClick(const TwoPastures &farm, int boxIndex, std::function<bool()> seen)
+    : m_farm(farm), m_boxIndex(boxIndex), m_seen(std::move(seen))
 {
-    QTimer::singleShot(0, this, &ClickWhileBusy::waitForTheHourglass);
+    QTimer::singleShot(0, this, &QueuedClick::watch);
 }
 
-void ClickWhileBusy::waitForTheHourglass()
+bool QueuedClick::hourglassShows()
 {
-    if (screenPointer() != Qt::WaitCursor) {
-        QTimer::singleShot(0, this, &ClickWhileBusy::waitForTheHourglass);
+    return screenPointer() == Qt::WaitCursor;
+}
+
+void QueuedClick::watch()
+{
+    if (!m_seen()) {
+        QTimer::singleShot(0, this, &QueuedClick::watch);
         return;
     }
     queueClick(m_farm.f.window()->label(m_boxIndex));

@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QObject>
 
+#include <functional>
+
 class QAbstractItemView;
 class QComboBox;
 class ToolWindow;
@@ -43,20 +45,23 @@ struct ThreePastures : TwoPastures
     ThreePastures();
 };
 
-// A farmer's click on a pasture's label once an operation shows the
-// hourglass and has let window messages run: the window system queues it
-// until they next run.
-class ClickWhileBusy : public QObject
+// A farmer's click on a pasture's label at the first point where window
+// messages run and the farmer sees what he waits for (by default, the
+// hourglass of an operation under way): the window system queues it until
+// they next run.
+class QueuedClick : public QObject
 {
 public:
-    ClickWhileBusy(const TwoPastures &farm, int boxIndex);
+    QueuedClick(const TwoPastures &farm, int boxIndex, std::function<bool()> seen = hourglassShows);
     bool queued() const { return m_queued; }
+    static bool hourglassShows();
 
 private:
-    void waitForTheHourglass();
+    void watch();
 
     const TwoPastures &m_farm;
     int m_boxIndex;
+    std::function<bool()> m_seen;
     bool m_queued = false;
 };
 

@@ -426,7 +426,7 @@ private slots:
         QVERIFY(clickControl(w->findChild<QPushButton *>("cmdAll")));
         ModalBoxes boxes;
         boxes.press(QMessageBox::Ok);
-        const ClickWhileBusy third(farm, 2);
+        const QueuedClick third(farm, 2);
         QVERIFY(clickControl(w->findChild<QPushButton *>("cmdMove")));
         QVERIFY(third.queued());
         QCOMPARE(boxes.texts(), QStringList{"Animals moved successfully!"});

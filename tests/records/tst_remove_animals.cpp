@@ -184,7 +184,7 @@ private slots:
         QVERIFY(clickControl(w->findChild<QPushButton *>("cmdAll")));
         ModalBoxes boxes;
         boxes.press(QMessageBox::Ok);
-        const ClickWhileBusy next(farm, 1);
+        const QueuedClick next(farm, 1);
         QVERIFY(clickControl(w->findChild<QPushButton *>("cmdMove")));
         QVERIFY(next.queued());
         QCOMPARE(boxes.texts(), QStringList{"Animals removed successfully!"});
