@@ -153,6 +153,18 @@ QString textOfPdfPage(const QString &path, int page)
     return QString::fromUtf8(pdftotext.readAllStandardOutput());
 }
 
+// A report window of that many numbered lines, at its opening size.
+frmReportView *showLines(int lines)
+{
+    QString html = "<html><body>";
+    for (int line = 1; line <= lines; ++line)
+        html += "<p>Line " + QString::number(line) + "</p>";
+    auto *view = new frmReportView(html + "</body></html>", "Pasture Summary For North Range");
+    view->setGeometry(50, 50, 650, 400);
+    view->show();
+    return view;
+}
+
 // The page numbers, printed at each page's foot, of the pages of a PDF in order.
 QList<int> pageNumbersOfPdf(const QString &path)
 {
@@ -607,12 +619,7 @@ private slots:
     // The bar's paging and zoom act on the pages the window shows.
     void theWindowPagesAndZooms()
     {
-        QString html = "<html><body>";
-        for (int line = 1; line <= 300; ++line)
-            html += "<p>Line " + QString::number(line) + "</p>";
-        auto *view = new frmReportView(html + "</body></html>", "Pasture Summary For North Range");
-        view->setGeometry(50, 50, 650, 400);
-        view->show();
+        frmReportView *view = showLines(300);
         QVERIFY(QTest::qWaitForWindowExposed(view));
         QVERIFY(view->pageCount() >= 3);
         QToolBar *bar = view->findChild<QToolBar *>();
@@ -704,12 +711,7 @@ private slots:
         QFETCH(PrintChoice, choice);
         QFETCH(QList<int>, pages);
         MainWindowFixture f;
-        QString html = "<html><body>";
-        for (int line = 1; line <= 150; ++line)
-            html += "<p>Line " + QString::number(line) + "</p>";
-        auto *view = new frmReportView(html + "</body></html>", "Pasture Summary For North Range");
-        view->setGeometry(50, 50, 650, 400);
-        view->show();
+        frmReportView *view = showLines(150);
         QVERIFY(QTest::qWaitForWindowExposed(view));
         QCOMPARE(view->pageCount(), 4);
         const QString path = f.file("printed.pdf");
