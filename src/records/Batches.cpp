@@ -6,8 +6,6 @@
 #include "platform/UnboundGrid.h"
 #include "windowkit/ToolWindow.h"
 
-#include <QCoreApplication>
-
 #include <cmath>
 
 namespace {
@@ -59,7 +57,8 @@ AmountPlan planOf(UnboundGrid *grid, qint64 pasture)
     return plan;
 }
 
-// The plan's counts and amounts shown in the grid's rows, in order.
+// The plan's counts and amounts shown in the grid's rows, in order. No window
+// message runs in between: a pasture click would refill the rows being written.
 void show(UnboundGrid *grid, const AmountPlan &plan, bool counts)
 {
     int i = 0;
@@ -68,8 +67,6 @@ void show(UnboundGrid *grid, const AmountPlan &plan, bool counts)
         if (counts)
             grid->setCellText(CountColumn::Count, QString::number(row.count));
         grid->setCellText(CountColumn::Move, QString::number(row.amount));
-        if (counts)
-            QCoreApplication::processEvents();
     });
 }
 
@@ -175,7 +172,6 @@ void LoadOpenCounts(UnboundGrid *grid, qint64 pasture, const QDateTime &moment, 
             cells << "0";
         cells << QString::number(row.animalType);
         grid->addItem(cells);
-        QCoreApplication::processEvents();
     }
 }
 

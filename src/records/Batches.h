@@ -64,7 +64,10 @@ int animalTypeIndexColumn(bool withMove);
 
 UnboundGrid *makeCountGrid(bool withMove, QWidget *parent);
 
-// The grids show a plan and give it back for the rules above.
+// The grids show a plan and give it back for the rules above. No window
+// message runs while a grid is filled or written back: a pasture click that
+// came meanwhile waits until the caller's step is done, and then finds the
+// grid whole.
 
 // Fills the grid with the pasture's open counts (OpenAmounts).
 void LoadOpenCounts(UnboundGrid *grid, qint64 pasture, const QDateTime &moment, bool atMomentCounts, bool withMove);

@@ -156,10 +156,8 @@ void frmSummary::summarise(const QString &name, const PastureKeyLookup &key)
 void frmSummary::showCurrentAnimals(qint64 pasture, const QDateTime &now)
 {
     SSGrid->removeAll();
-    for (const AnimalCount &animals : currentAnimals(DB, pasture, now)) {
+    for (const AnimalCount &animals : currentAnimals(DB, pasture, now))
         SSGrid->addItem({animals.name, QString::number(animals.count), QString::number(animals.typeKey)});
-        QCoreApplication::processEvents();
-    }
 }
 
 std::optional<QDate> frmSummary::seasonStart()

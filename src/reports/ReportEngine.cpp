@@ -22,16 +22,17 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHash>
+#include <QPageRanges>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRegularExpression>
-#include <QResizeEvent>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTemporaryFile>
 #include <QTextFrame>
 #include <QToolBar>
@@ -41,6 +42,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <numeric>
 #include <utility>
 
 namespace {
@@ -360,17 +362,48 @@ void ReportPages::paintPage(QPainter &painter, int page) const
     painter.restore();
 }
 
-bool ReportPages::printTo(QPagedPaintDevice *device, const std::function<void()> &betweenPages) const
+QList<int> ReportPages::everyPage() const
+{
+    QList<int> pages(m_pageCount);
+    std::iota(pages.begin(), pages.end(), 0);
+    return pages;
+}
+
+QList<int> ReportPages::pagesFor(const QPrinter &printer) const
+{
+    const QPageRanges ranges = printer.printRange() == QPrinter::PageRange ? printer.pageRanges() : QPageRanges();
+    QList<int> once;
+    for (int page = 1; page <= m_pageCount; ++page)
+        if (ranges.isEmpty() || ranges.contains(page))
+            once << page - 1;
+    if (printer.pageOrder() == QPrinter::LastPageFirst)
+        std::reverse(once.begin(), once.end());
+
+    // A printer that makes the copies itself is given the pages once.
+    const int copies = printer.supportsMultipleCopies() ? 1 : std::max(1, printer.copyCount());
+    QList<int> pages;
+    if (printer.collateCopies()) {
+        for (int copy = 0; copy < copies; ++copy)
+            pages << once;
+    } else {
+        for (int page : once)
+            pages << QList<int>(copies, page);
+    }
+    return pages;
+}
+
+bool ReportPages::printTo(QPagedPaintDevice *device, const QList<int> &pages,
+                          const std::function<void()> &betweenPages) const
 {
     QPainter painter;
     if (!painter.begin(device))
         return false;
     const qreal scale = std::min(device->width() / m_pageSize.width(), device->height() / m_pageSize.height());
     painter.scale(scale, scale);
-    for (int page = 0; page < m_pageCount; ++page) {
-        if (page > 0 && !device->newPage())
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        if (i > 0 && !device->newPage())
             return false;
-        paintPage(painter, page);
+        paintPage(painter, pages[i]);
         if (betweenPages)
             betweenPages();
     }
@@ -462,7 +495,7 @@ frmReportView::frmReportView(const QString &html, const QString &title)
     m_preview->setBackgroundRole(QPalette::Dark);
     m_column = new PageColumn(*m_pages, m_preview);
     m_preview->setWidget(m_column);
-    m_preview->viewport()->installEventFilter(this);
+    m_preview->installEventFilter(this);
     auto add = [this, bar](const QString &name, const QString &caption, auto slot) {
         QAction *action = bar->addAction(caption);
         action->setObjectName(name);
@@ -511,17 +544,27 @@ void frmReportView::zoomBy(qreal factor)
     setCurrentPage(page);
 }
 
+// The pages are fitted to the view's width beside the vertical scroll bar,
+// whether the bar shows or not: the bar comes and goes with the pages'
+// height, and pages fitted to the width it leaves would narrow until it goes
+// and widen until it comes again, without end. Fitted so, they change only
+// when the window does.
 bool frmReportView::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_preview->viewport() && event->type() == QEvent::Resize)
-        m_column->fitWidth(static_cast<QResizeEvent *>(event)->size().width());
+    if (watched == m_preview && event->type() == QEvent::Resize) {
+        const QScrollBar *bar = m_preview->verticalScrollBar();
+        int barWidth = bar->sizeHint().width();
+        if (m_preview->style()->styleHint(QStyle::SH_ScrollView_FrameOnlyAroundContents, nullptr, m_preview))
+            barWidth += m_preview->style()->pixelMetric(QStyle::PM_ScrollView_ScrollBarSpacing, nullptr, m_preview);
+        m_column->fitWidth(m_preview->maximumViewportSize().width() - barWidth);
+    }
     return QWidget::eventFilter(watched, event);
 }
 
-bool frmReportView::printTo(QPagedPaintDevice *device)
+bool frmReportView::printTo(QPagedPaintDevice *device, const QList<int> &pages)
 {
     m_printing = true;
-    const bool printed = m_pages->printTo(device, [] {
+    const bool printed = m_pages->printTo(device, pages, [] {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
     m_printing = false;
@@ -546,10 +589,11 @@ void frmReportView::print()
     QPrinter printer;
     printer.setPageLayout(m_pages->pageLayout());
     QPrintDialog dialog(&printer, this);
+    dialog.setMinMax(1, pageCount());
     if (dialog.exec() != QDialog::Accepted)
         return;
     const HourglassHold hourglass;
-    if (!printTo(&printer))
+    if (!printTo(&printer, m_pages->pagesFor(printer)))
         MsgBox(this, "The report could not be printed.", QMessageBox::Ok, QMessageBox::Warning);
 }
 
@@ -572,7 +616,7 @@ void frmReportView::saveAsPdf(const QString &path)
             QPdfWriter writer(&file);
             writer.setCreator(appTitle());
             writer.setPageLayout(QPageLayout(m_pages->pageLayout().pageSize(), QPageLayout::Portrait, QMarginsF()));
-            if (!printTo(&writer))
+            if (!printTo(&writer, m_pages->everyPage()))
                 failure = "the pages could not be written";
         }
         if (failure.isEmpty() && (!file.flush() || file.error() != QFileDevice::NoError))

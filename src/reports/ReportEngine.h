@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QPageLayout>
 #include <QRect>
 #include <QString>
@@ -11,6 +12,7 @@
 
 class QPagedPaintDevice;
 class QPainter;
+class QPrinter;
 class QScrollArea;
 
 // The report engine: layouts (summary.rpt, compare.rpt) are text files whose
@@ -45,9 +47,15 @@ public:
     QSizeF pageSize() const { return m_pageSize; }
     // Paints one page (from 0) with the painter's origin at its top left corner, in the layout's units.
     void paintPage(QPainter &painter, int page) const;
-    // Prints every page, each fitted to the device's page, running
-    // betweenPages after each; false when the device could not be painted on.
-    bool printTo(QPagedPaintDevice *device, const std::function<void()> &betweenPages = {}) const;
+    // The pages (from 0) in the order they are printed.
+    QList<int> everyPage() const;
+    // What the printer was told to print: the range, the order of the pages,
+    // and the copies, collated or not, unless the printer makes them itself.
+    QList<int> pagesFor(const QPrinter &printer) const;
+    // Prints the pages in that order, each fitted to the device's page,
+    // running betweenPages after each; false when the device could not be
+    // painted on.
+    bool printTo(QPagedPaintDevice *device, const QList<int> &pages, const std::function<void()> &betweenPages = {}) const;
     // The page size of the printer the layout was made for.
     const QPageLayout &pageLayout() const { return m_pageLayout; }
 
@@ -80,9 +88,9 @@ protected:
 
 private:
     void print();
-    // Prints every page: the window goes on painting, but takes no input,
+    // Prints the pages: the window goes on painting, but takes no input,
     // and closes only once the pages are written.
-    bool printTo(QPagedPaintDevice *device);
+    bool printTo(QPagedPaintDevice *device, const QList<int> &pages);
     void setCurrentPage(int page);
     void zoomBy(qreal factor);
 

@@ -411,6 +411,40 @@ private slots:
         QCOMPARE(batches(), before);
     }
 
+    // "Move >>" pressed with a source of many batches, and a third pasture
+    // clicked while the hourglass shows: the move is done first, and that
+    // pasture then becomes the source with its own counts.
+    void aPastureClickedDuringAMoveShowsItsOwnCounts()
+    {
+        ThreePastures farm;
+        farm.f.press("Move");
+        ToolWindow *w = farm.window("frmMovement2");
+        auto *from = w->findChild<UnboundGrid *>("SSGridFrom");
+        auto *to = w->findChild<UnboundGrid *>("SSGridTo");
+        farm.click(0);
+        farm.click(1);
+        QVERIFY(clickControl(w->findChild<QPushButton *>("cmdAll")));
+        ModalBoxes boxes;
+        boxes.press(QMessageBox::Ok);
+        const QueuedClick third(farm, 2);
+        QVERIFY(clickControl(w->findChild<QPushButton *>("cmdMove")));
+        QVERIFY(third.queued());
+        QCOMPARE(boxes.texts(), QStringList{"Animals moved successfully!"});
+        const qint64 moved = 3 * ThreePastures::NorthBatches;
+        QCOMPARE(DB.first("SELECT SUM([Count]) AS Head FROM tblMovement WHERE PastureIndex = ? AND DateOut IS NULL",
+                          {farm.south})
+                     .value("Head")
+                     .toLongLong(),
+                 15 + moved);
+        QCOMPARE(TwoPastures::headOnTheFarm(), 30 + moved);
+        QCOMPARE(w->findChild<QLabel *>("lblPastureFrom")->text(), QString("East"));
+        QCOMPARE(w->findChild<QLabel *>("lblPastureFromIndex")->text(), QString::number(farm.east));
+        QCOMPARE(shownCells(from, {CountColumn::AnimalType, CountColumn::Count, CountColumn::Move}),
+                 QStringList({"Bull", "3", "0", "Calf", "5", "0", "Cow", "7", "0"}));
+        QCOMPARE(w->findChild<QLabel *>("lblPastureTo")->text(), QString());
+        QCOMPARE(drawnRows(to), 0);
+    }
+
     void headOnTheFarmStaysOverMoves()
     {
         Move m;

@@ -171,6 +171,34 @@ private slots:
         QVERIFY(!r.control<QPushButton>("cmdMove")->isEnabled());
     }
 
+    // Remove Animals pressed on a pasture of many batches, and the next
+    // pasture clicked while the hourglass shows: the removal is done first,
+    // and the grid then shows that pasture with its own counts.
+    void aPastureClickedDuringARemovalShowsItsOwnCounts()
+    {
+        ThreePastures farm;
+        farm.f.press("Remove");
+        ToolWindow *w = farm.window("frmRemoveAnimals");
+        auto *grid = w->findChild<UnboundGrid *>("SSGrid");
+        farm.click(0);
+        QVERIFY(clickControl(w->findChild<QPushButton *>("cmdAll")));
+        ModalBoxes boxes;
+        boxes.press(QMessageBox::Ok);
+        const QueuedClick next(farm, 1);
+        QVERIFY(clickControl(w->findChild<QPushButton *>("cmdMove")));
+        QVERIFY(next.queued());
+        QCOMPARE(boxes.texts(), QStringList{"Animals removed successfully!"});
+        QCOMPARE(DB.first("SELECT COUNT(*) AS Open FROM tblMovement WHERE PastureIndex = ? AND DateOut IS NULL",
+                          {farm.north})
+                     .value("Open")
+                     .toLongLong(),
+                 0);
+        QCOMPARE(w->findChild<QLabel *>("lblPasture")->text(), QString("South"));
+        QCOMPARE(w->findChild<QLabel *>("lblPastureIndex")->text(), QString::number(farm.south));
+        QCOMPARE(shownCells(grid, {CountColumn::AnimalType, CountColumn::Count, CountColumn::Move}),
+                 QStringList({"Bull", "3", "0", "Calf", "5", "0", "Cow", "7", "0"}));
+    }
+
     void linkingModeOnlyGivesANotice()
     {
         Removal r;

@@ -2,6 +2,7 @@
 #include "DefaultLocale.h"
 #include "OnScreen.h"
 #include "ModalBoxes.h"
+#include "RecordsFixture.h"
 #include "TestRegistry.h"
 
 #include "mainwindow/MapWidgets.h"
@@ -181,6 +182,24 @@ private slots:
     // AU 9.00; stocking rate 9 / 4.5 = 2.00;
     // T = 10/30 x 3 + 4/30 x 2 + 10/30 x 4 x 0.5 = 1.9333;
     // L = 10 - 1.9333 = 8.0667; P = 10 / 30; L / P = 24.2, out in 24 days.
+    // The next pasture clicked while the summary's grid fills with the
+    // first one's animals: the first is shown to its end, and then the next
+    // with its own animals and figures only.
+    void aPastureClickedWhileTheGridFillsShowsOnlyItsOwnAnimals()
+    {
+        ThreePastures farm;
+        SummaryMap::seasonStarts(-30);
+        farm.f.press("Summary");
+        frmSummary *w = SummaryMap::window();
+        auto *grid = w->findChild<UnboundGrid *>("SSGrid");
+        const QueuedClick next(farm, 1, [&] { return text(w, "lblPasture") == "North" && drawnRows(grid) > 0; });
+        farm.click(0);
+        QTRY_COMPARE(text(w, "lblPasture"), QString("South"));
+        QCOMPARE(text(w, "lblPastureIndex"), QString::number(farm.south));
+        QCOMPARE(currentAnimals(w), QStringList({"Bull\t3", "Calf\t5", "Cow\t7"}));
+        QCOMPARE(text(w, "lblCurrentAnimalUnits"), QLocale().toString(3 * 1.5 + 5 * 0.5 + 7 * 1.0, 'f', 2));
+    }
+
     void figuresOfAMixedPasture()
     {
         SummaryMap m;

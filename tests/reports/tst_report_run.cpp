@@ -18,13 +18,20 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -146,7 +153,94 @@ QString textOfPdfPage(const QString &path, int page)
     return QString::fromUtf8(pdftotext.readAllStandardOutput());
 }
 
+// A report window of that many numbered lines, at its opening size.
+frmReportView *showLines(int lines)
+{
+    QString html = "<html><body>";
+    for (int line = 1; line <= lines; ++line)
+        html += "<p>Line " + QString::number(line) + "</p>";
+    auto *view = new frmReportView(html + "</body></html>", "Pasture Summary For North Range");
+    view->setGeometry(50, 50, 650, 400);
+    view->show();
+    return view;
+}
+
+// The page numbers, printed at each page's foot, of the pages of a PDF in order.
+QList<int> pageNumbersOfPdf(const QString &path)
+{
+    QList<int> numbers;
+    for (int page = 1; page <= pagesOfPdf(path); ++page)
+        numbers << textOfPdfPage(path, page).trimmed().split('\n').last().trimmed().toInt();
+    return numbers;
+}
+
+// What the farmer sets in the print dialog beside the file.
+struct PrintChoice
+{
+    int from = 0; // 0: all pages
+    int to = 0;
+    int copies = 1;
+    bool collate = true;
+    bool lastPageFirst = false;
+};
+
+// Presses Print in the report window's bar and prints to a PDF file through
+// the print dialog, as the farmer does: "Print to File (PDF)", the file's
+// name, then the range, copies, collation and order on the dialog's options.
+void printToPdf(frmReportView *view, const QString &path, const PrintChoice &choice)
+{
+    ModalBoxes boxes;
+    boxes.handle([&](QWidget *dialog) {
+        pickEntry(dialog->findChild<QComboBox *>("printers"), "Print to File (PDF)");
+        replaceText(dialog->findChild<QLineEdit *>("filename"), path);
+        auto *buttons = dialog->findChild<QDialogButtonBox *>();
+        for (QAbstractButton *button : buttons->buttons())
+            if (button->text() == "&Options >>")
+                QVERIFY(clickControl(button));
+        QTabBar *tabs = dialog->findChild<QTabWidget *>()->tabBar();
+        for (int tab = 0; tab < tabs->count(); ++tab)
+            if (tabs->tabText(tab) == "Copies")
+                clickAt(tabs, tabs->tabRect(tab).center());
+        if (choice.from > 0) {
+            QVERIFY(clickControl(dialog->findChild<QRadioButton *>("printRange")));
+            replaceText(dialog->findChild<QSpinBox *>("to"), QString::number(choice.to));
+            replaceText(dialog->findChild<QSpinBox *>("from"), QString::number(choice.from));
+        }
+        replaceText(dialog->findChild<QSpinBox *>("copies"), QString::number(choice.copies));
+        auto *collate = dialog->findChild<QCheckBox *>("collate");
+        if (collate->isChecked() != choice.collate)
+            QVERIFY(clickControl(collate));
+        auto *reverse = dialog->findChild<QCheckBox *>("reverse");
+        if (reverse->isChecked() != choice.lastPageFirst)
+            QVERIFY(clickControl(reverse));
+        QVERIFY(clickControl(buttons->button(QDialogButtonBox::Ok)));
+    });
+    QToolBar *bar = view->findChild<QToolBar *>();
+    QTest::mouseClick(bar->widgetForAction(view->findChild<QAction *>("print")), Qt::LeftButton);
+    QVERIFY(boxes.allAnswered());
+    QCOMPARE(boxes.unexpected(), 0);
+}
+
+// Counts the resizes and paints a widget is given.
+class ResizesAndPaints : public QObject
+{
+public:
+    explicit ResizesAndPaints(QWidget *widget) { widget->installEventFilter(this); }
+    int resizes = 0;
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        resizes += event->type() == QEvent::Resize;
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(PrintChoice)
 
 class ReportRunTest : public QObject
 {
@@ -525,12 +619,7 @@ private slots:
     // The bar's paging and zoom act on the pages the window shows.
     void theWindowPagesAndZooms()
     {
-        QString html = "<html><body>";
-        for (int line = 1; line <= 300; ++line)
-            html += "<p>Line " + QString::number(line) + "</p>";
-        auto *view = new frmReportView(html + "</body></html>", "Pasture Summary For North Range");
-        view->setGeometry(50, 50, 650, 400);
-        view->show();
+        frmReportView *view = showLines(300);
         QVERIFY(QTest::qWaitForWindowExposed(view));
         QVERIFY(view->pageCount() >= 3);
         QToolBar *bar = view->findChild<QToolBar *>();
@@ -556,6 +645,79 @@ private slots:
         for (int i = 0; i < view->pageCount() + 2; ++i)
             press("nextPage");
         QCOMPARE(view->currentPage(), view->pageCount());
+    }
+
+    void theWindowComesToRestAtEverySize_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("fromHeight");
+        QTest::addColumn<int>("toHeight");
+        // The window opens 650 wide; a farmer drags its bottom edge down to
+        // see the whole page. Where the scroll bar comes and goes lies within
+        // each sweep.
+        QTest::newRow("650 wide") << 650 << 850 << 1000;
+        QTest::newRow("500 wide") << 500 << 650 << 780;
+        QTest::newRow("900 wide") << 900 << 1200 << 1350;
+    }
+
+    // Through a sweep of heights, the one page fits the window once per
+    // change of its size, and the window then rests.
+    void theWindowComesToRestAtEverySize()
+    {
+        QFETCH(int, width);
+        QFETCH(int, fromHeight);
+        QFETCH(int, toHeight);
+        auto *view = new frmReportView("<html><body><h2 align=\"center\">Pasture Summary For North Range</h2>"
+                                       "<p>Creek</p></body></html>",
+                                       "Pasture Summary For North Range");
+        view->setGeometry(50, 50, width, fromHeight);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view));
+        QCOMPARE(view->pageCount(), 1);
+        auto *pages = view->findChild<QWidget *>("pages");
+        for (int height = fromHeight; height <= toHeight; ++height) {
+            const ResizesAndPaints seen(pages);
+            view->resize(width, height);
+            for (int round = 0; round < 10; ++round)
+                QCoreApplication::processEvents();
+            QVERIFY2(seen.resizes <= 2 && seen.paints <= 2,
+                     qPrintable(QString("%1x%2: %3 resizes and %4 paints of the page")
+                                    .arg(width)
+                                    .arg(height)
+                                    .arg(seen.resizes)
+                                    .arg(seen.paints)));
+        }
+    }
+
+    void printingGivesThePagesAndCopiesChosen_data()
+    {
+        QTest::addColumn<PrintChoice>("choice");
+        QTest::addColumn<QList<int>>("pages");
+        QTest::newRow("every page") << PrintChoice{} << QList<int>{1, 2, 3, 4};
+        QTest::newRow("pages from 2 to 2") << PrintChoice{2, 2} << QList<int>{2};
+        QTest::newRow("pages from 2 to 3") << PrintChoice{2, 3} << QList<int>{2, 3};
+        QTest::newRow("two copies, collated") << PrintChoice{0, 0, 2} << QList<int>{1, 2, 3, 4, 1, 2, 3, 4};
+        QTest::newRow("two copies, not collated")
+            << PrintChoice{0, 0, 2, false} << QList<int>{1, 1, 2, 2, 3, 3, 4, 4};
+        QTest::newRow("last page first") << PrintChoice{0, 0, 1, true, true} << QList<int>{4, 3, 2, 1};
+        QTest::newRow("pages 2 to 3, two copies not collated, last first")
+            << PrintChoice{2, 3, 2, false, true} << QList<int>{3, 3, 2, 2};
+    }
+
+    // The print dialog's range, copies, collation and page order are those
+    // of the pages printed.
+    void printingGivesThePagesAndCopiesChosen()
+    {
+        QFETCH(PrintChoice, choice);
+        QFETCH(QList<int>, pages);
+        MainWindowFixture f;
+        frmReportView *view = showLines(150);
+        QVERIFY(QTest::qWaitForWindowExposed(view));
+        QCOMPARE(view->pageCount(), 4);
+        const QString path = f.file("printed.pdf");
+        printToPdf(view, path, choice);
+        QCOMPARE(pageNumbersOfPdf(path), pages);
+        QVERIFY(textOfPdfPage(path, 1).contains("Line "));
     }
 
     // Past what Qt lays out on a printer's own resolution (about 2,400 pages
