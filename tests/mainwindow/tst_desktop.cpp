@@ -10,9 +10,12 @@
 #include "startup/SettingsStore.h"
 #include "windowkit/ToolWindow.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProcess>
 #include <QTest>
 #include <QWindow>
@@ -71,6 +74,33 @@ frmMain *openWithPastures(MainWindowFixture &f)
     return f.open();
 }
 
+// The X key symbol of F1.
+constexpr unsigned F1 = 0xffbe;
+
+bool clickOn(const QWidget *widget, QPoint at)
+{
+    if (!waitFor([&] { return widget->isVisible(); }))
+        return false;
+    desktop().click(widget->mapToGlobal(at));
+    return true;
+}
+
+// Chooses a menu item ("menu/item") with two clicks, as the farmer does:
+// the menu's title, then the item.
+bool chooseWithClicks(frmMain *w, const QString &opener)
+{
+    // Where the farmer sees the main window, where the clicks land.
+    if (!waitFor([&] { return settled(w); }))
+        return false;
+    auto *menu = w->findChild<QMenu *>(opener.section('/', 0, 0));
+    auto *item = w->findChild<QAction *>(opener.section('/', 1));
+    if (!menu || !item || !clickOn(w->menuBar(), w->menuBar()->actionGeometry(menu->menuAction()).center()))
+        return false;
+    // The open menu is drawn where it lies once it has been shown.
+    QTest::qWait(200);
+    return clickOn(menu, menu->actionGeometry(item).center());
+}
+
 // Presses a button of the button bar (its key) or chooses a menu item ("menu/item").
 void choose(MainWindowFixture &f, const QString &opener)
 {
@@ -108,6 +138,19 @@ QRect openAndClose(MainWindowFixture &f, const QString &opener, const QString &n
     // Gone from the screen, as the farmer sees it before he opens it again.
     waitFor([&] { return (!window || !window->isVisible()) && !desktop().stacking().contains(shown); });
     return place;
+}
+
+QString withoutMnemonic(QString text)
+{
+    return text.remove('&');
+}
+
+QAbstractButton *buttonOf(QWidget *box, const QString &text)
+{
+    for (QAbstractButton *button : box->findChildren<QAbstractButton *>())
+        if (button->isVisible() && withoutMnemonic(button->text()) == text)
+            return button;
+    return nullptr;
 }
 
 }
@@ -167,6 +210,84 @@ private slots:
         f.close();
         QVERIFY(f.open());
         QCOMPARE(openAndClose(f, opener, window, modal, asFirst), first);
+    }
+
+    void everyBoxStandsAboveTheToolWindowAndTakesTheClick_data()
+    {
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<bool>("seasonStart");
+        // The button the farmer clicks in each box or modal window that comes.
+        QTest::addColumn<QStringList>("clicks");
+        QTest::newRow("New Map") << "mnuFile/mnuNewMap" << false << QStringList{"No", "Cancel"};
+        QTest::newRow("Delete Map") << "mnuFile/mnuDeleteMap" << false << QStringList{"No"};
+        QTest::newRow("Update Program") << "mnuHelp/mnuUpdateProgram" << false << QStringList{"Cancel"};
+        QTest::newRow("report without a season start") << "mnuReports/mnuReportSummary" << false << QStringList{"Cancel", "OK"};
+        QTest::newRow("report dates") << "mnuReports/mnuPastureComparison" << true << QStringList{"Cancel"};
+        QTest::newRow("About") << "mnuHelp/mnuAbout" << false << QStringList{"Close"};
+        QTest::newRow("F1 without movies") << "F1" << false << QStringList{"No", "No", "OK"};
+    }
+
+    void everyBoxStandsAboveTheToolWindowAndTakesTheClick()
+    {
+        QFETCH(QString, opener);
+        QFETCH(bool, seasonStart);
+        QFETCH(QStringList, clicks);
+        MainWindowFixture f;
+        HelpInstalled = false;
+        if (seasonStart)
+            SaveDBSetting("Setting", "StartDateSeason", "4/1/2026");
+        // Clear of the main window's menus, over the middle of the main window where boxes open.
+        SaveSetting("Verdanta", "Setting", "frmSummaryLeft", "3000");
+        SaveSetting("Verdanta", "Setting", "frmSummaryTop", "2250");
+        frmMain *w = openWithPastures(f);
+        QVERIFY(w);
+        f.press("Summary");
+        ToolWindow *summary = w->toolWindow("frmSummary");
+        QVERIFY(summary);
+        QVERIFY(waitFor([&] { return settled(summary) && summary->isTopmost(); }));
+
+        QStringList seen;
+        ModalBoxes boxes;
+        for (const QString &click : clicks) {
+            boxes.handle([&, click](QWidget *box) {
+                QString what = box->windowTitle();
+                if (!waitFor([&] { return settled(box) && box->windowHandle()->isExposed(); })) {
+                    seen << what + ": never framed";
+                    return;
+                }
+                const QList<unsigned> stacking = desktop().stacking();
+                if (stacking.indexOf(xWindow(box)) < stacking.indexOf(xWindow(summary)))
+                    what += ": behind the tool window";
+                QAbstractButton *button = buttonOf(box, click);
+                if (!button) {
+                    seen << what + ": no " + click;
+                    return;
+                }
+                desktop().click(button->mapToGlobal(button->rect().center()));
+                if (!waitFor([&] { return !box->isVisible(); })) {
+                    what += ": the click went elsewhere";
+                    button->click();
+                }
+                seen << what;
+            });
+        }
+        if (opener == "F1") {
+            // A click on the main window's hint, then F1.
+            auto *hint = w->findChild<QWidget *>("Label1");
+            QVERIFY(clickOn(hint, hint->rect().center()));
+            QVERIFY(waitFor([&] { return QApplication::activeWindow() == w; }));
+            desktop().pressKey(F1);
+        } else {
+            QVERIFY(chooseWithClicks(w, opener));
+        }
+        QVERIFY(waitFor([&] { return boxes.allAnswered() && !QApplication::activeModalWidget(); }));
+
+        QCOMPARE(seen.size(), clicks.size());
+        for (const QString &box : seen)
+            QVERIFY2(!box.contains(": "), qPrintable(box));
+        QCOMPARE(boxes.unexpected(), 0);
+        // The tool window is topmost again, over the main window.
+        QVERIFY(waitFor([&] { return summary->isTopmost(); }));
     }
 };
 
