@@ -47,7 +47,7 @@ Desktop::Desktop(const QString &windowManager) : m_display(std::make_unique<XDis
     }
 }
 
-Desktop::Desktop(const QString &display, std::nullptr_t) : m_name(display)
+Desktop::Desktop(const QString &display, std::nullptr_t) : m_display(std::make_unique<XDisplay>(display)), m_name(display)
 {
     m_connection = xcb_connect(m_name.toLatin1().constData(), nullptr);
     if (xcb_connection_has_error(m_connection)) {
@@ -137,35 +137,15 @@ void Desktop::click(QPoint at) const
 
 void Desktop::pressKey(unsigned keySymbol) const
 {
-    xcb_connection_t *c = m_connection;
-    const xcb_setup_t *setup = xcb_get_setup(c);
-    const int count = setup->max_keycode - setup->min_keycode + 1;
-    xcb_get_keyboard_mapping_reply_t *mapping = xcb_get_keyboard_mapping_reply(
-        c, xcb_get_keyboard_mapping(c, setup->min_keycode, quint8(count)), nullptr);
-    if (!mapping)
-        return;
-    const xcb_keysym_t *symbols = xcb_get_keyboard_mapping_keysyms(mapping);
-    xcb_keycode_t code = 0;
-    for (int k = 0; k < count * mapping->keysyms_per_keycode && !code; ++k)
-        if (symbols[k] == keySymbol)
-            code = xcb_keycode_t(setup->min_keycode + k / mapping->keysyms_per_keycode);
-    std::free(mapping);
+    const auto code = quint8(m_display->keyCode(keySymbol));
     if (!code)
         return;
-    xcb_test_fake_input(c, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    xcb_test_fake_input(c, XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    xcb_flush(c);
+    xcb_test_fake_input(m_connection, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_test_fake_input(m_connection, XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_flush(m_connection);
 }
 
 void Desktop::closeBox(unsigned window) const
 {
-    xcb_client_message_event_t event{};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = window;
-    event.type = atom("WM_PROTOCOLS");
-    event.data.data32[0] = atom("WM_DELETE_WINDOW");
-    event.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(m_connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&event));
-    xcb_flush(m_connection);
+    m_display->closeWindow(window);
 }
