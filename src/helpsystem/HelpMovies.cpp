@@ -11,7 +11,6 @@
 #include <QDesktopServices>
 #include <QKeyEvent>
 #include <QUrl>
-#include <QWindow>
 
 namespace {
 
@@ -19,26 +18,24 @@ struct HelpEntry
 {
     const char *window;
     const char *movie;
-    // A topmost tool window leaves the topmost layer while the movie plays, so it never hides it.
-    bool topmost;
 };
 
 constexpr HelpEntry HelpTable[] = {
-    {"frmMain", "getmap.swf", false},
-    {"frmSettings", "setting.swf", false},
-    {"frmEdit", "hotspot.swf", true},
-    {"frmMovement", "amlogo.swf", true},
-    {"frmMovement2", "move.swf", true},
-    {"frmAnimalTypes", "animaltype.swf", false},
-    {"frmAddAnimals", "add.swf", true},
-    {"frmRemoveAnimals", "out.swf", true},
-    {"frmPastureInfo", "enter.swf", true},
-    {"frmSummary", "sumandrep.swf", true},
-    {"frmObservations", "observ.swf", true},
-    {"frmObservationTypes", "observtype.swf", false},
-    {"frmObjectTypes", "objtype.swf", false},
-    {"frmObjects", "setupobj.swf", true},
-    {"frmObject_Act", "objact.swf", true},
+    {"frmMain", "getmap.swf"},
+    {"frmSettings", "setting.swf"},
+    {"frmEdit", "hotspot.swf"},
+    {"frmMovement", "amlogo.swf"},
+    {"frmMovement2", "move.swf"},
+    {"frmAnimalTypes", "animaltype.swf"},
+    {"frmAddAnimals", "add.swf"},
+    {"frmRemoveAnimals", "out.swf"},
+    {"frmPastureInfo", "enter.swf"},
+    {"frmSummary", "sumandrep.swf"},
+    {"frmObservations", "observ.swf"},
+    {"frmObservationTypes", "observtype.swf"},
+    {"frmObjectTypes", "objtype.swf"},
+    {"frmObjects", "setupobj.swf"},
+    {"frmObject_Act", "objact.swf"},
 };
 
 const HelpEntry *helpEntry(const QString &window)
@@ -49,25 +46,10 @@ const HelpEntry *helpEntry(const QString &window)
     return nullptr;
 }
 
-void setTopmost(QWidget *window, bool on)
-{
-    if (window->windowHandle())
-        window->windowHandle()->setFlag(Qt::WindowStaysOnTopHint, on);
-}
-
 void PlayHelpMovie(QWidget *window, const HelpEntry &entry)
 {
-    if (entry.topmost)
-        setTopmost(window, false);
-    if (HelpInstalled) {
+    if (HelpInstalled || OfferHelpFiles(window))
         showHelpMovie(window, entry.movie);
-    } else if (OfferHelpFiles(window)) {
-        if (entry.topmost)
-            setTopmost(window, false);
-        showHelpMovie(window, entry.movie);
-    }
-    if (entry.topmost)
-        setTopmost(window, true);
 }
 
 // Watches the keys of the whole program, since the window's controls get them first otherwise.

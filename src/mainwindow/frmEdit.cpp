@@ -375,9 +375,7 @@ void frmEdit::cmdEditMapName_Click()
     const qint64 map = main->CurrentMapIndex();
     const QString present = chooser->currentText();
     for (;;) {
-        setTopmost(false);
         const QString name = InputBox(this, "Enter a new map name.", "Enter Map Name", present);
-        setTopmost(true);
         if (name.isEmpty())
             return;
         if (name.size() > MaxMapName) {

@@ -14,32 +14,44 @@ QSize frameExtra(const QWidget *window)
     return window->frameGeometry().size() - window->geometry().size();
 }
 
-// The frame of a window is known only once it is shown. An outer size set
-// before that (a load step restoring its place) is set again then, with the
-// frame taken off, or the window would grow by its frame at every open.
-class OuterSizeOnShow : public QObject
+// A window manager frames a window only once it is shown, and tells the
+// frame some time after that (or a new one later, as it pleases). A window
+// keeps the outer size the program gave it whenever the frame it is told
+// changes: its inside gives way, or it would grow by its frame at every open.
+class OuterSizeKept : public QObject
 {
 public:
-    explicit OuterSizeOnShow(QWidget *window) : QObject(window) { window->installEventFilter(this); }
+    explicit OuterSizeKept(QWidget *window) : QObject(window) { window->installEventFilter(this); }
 
-    void setOuter(QSize outerPx) { m_outer = outerPx; }
+    // The frame that the window's inside was last sized for.
+    void sizedFor(QSize frame) { m_frame = frame; }
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Show && m_outer.isValid()) {
-            auto *window = static_cast<QWidget *>(watched);
-            window->resize(m_outer - frameExtra(window));
-            m_outer = QSize();
+        const QEvent::Type type = event->type();
+        if (type != QEvent::Show && type != QEvent::Move && type != QEvent::Resize)
+            return false;
+        auto *window = static_cast<QWidget *>(watched);
+        // A maximised or minimised window is sized by the window manager,
+        // which gives the normal size back itself.
+        if (!window->isVisible() || !isNormalState(window))
+            return false;
+        const QSize frame = frameExtra(window);
+        if (frame != m_frame) {
+            // Set first: the resize comes back here at once.
+            const QSize inside = window->size() + m_frame - frame;
+            m_frame = frame;
+            window->resize(inside);
         }
         return false;
     }
 
 private:
-    QSize m_outer;
+    QSize m_frame;
 };
 
-// The window property that holds its OuterSizeOnShow, made once per window.
-const char *const OuterSizeFilter = "outerSizeOnShow";
+// The window property that holds its OuterSizeKept, made once per window.
+const char *const OuterSizeFilter = "outerSizeKept";
 }
 
 QSize outerSizeTwips(const QWidget *window)
@@ -49,16 +61,14 @@ QSize outerSizeTwips(const QWidget *window)
 
 void setOuterSizeTwips(QWidget *window, QSize twips)
 {
-    const QSize outer = Twips::toPx(twips);
-    window->resize(outer - frameExtra(window));
-    if (window->isVisible())
-        return;
-    auto *onShow = static_cast<OuterSizeOnShow *>(window->property(OuterSizeFilter).value<QObject *>());
-    if (!onShow) {
-        onShow = new OuterSizeOnShow(window);
-        window->setProperty(OuterSizeFilter, QVariant::fromValue<QObject *>(onShow));
+    auto *kept = static_cast<OuterSizeKept *>(window->property(OuterSizeFilter).value<QObject *>());
+    if (!kept) {
+        kept = new OuterSizeKept(window);
+        window->setProperty(OuterSizeFilter, QVariant::fromValue<QObject *>(kept));
     }
-    onShow->setOuter(outer);
+    const QSize frame = frameExtra(window);
+    window->resize(Twips::toPx(twips) - frame);
+    kept->sizedFor(frame);
 }
 
 void setOuterPosTwips(QWidget *window, int left, int top)

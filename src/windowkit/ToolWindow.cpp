@@ -5,8 +5,71 @@
 #include "platform/Dialogs.h"
 #include "startup/Helpers.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QPointer>
 #include <QWindow>
+
+// A box or modal window opened by any window of the program would open behind
+// a topmost tool window and wait there unseen, the program looking frozen:
+// while one is up, the tool windows give topmost up, and take it back when
+// the last one has gone.
+class TopmostGivenUp : public QObject
+{
+public:
+    static void watch()
+    {
+        static TopmostGivenUp *watcher = new TopmostGivenUp(qApp);
+        Q_UNUSED(watcher);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Show && event->type() != QEvent::Hide)
+            return false;
+        auto *window = qobject_cast<QWidget *>(watched);
+        if (!window || !window->isWindow() || !window->isModal())
+            return false;
+        if (event->type() == QEvent::Show)
+            giveUp();
+        else if (!otherModalShown(window))
+            takeBack();
+        return false;
+    }
+
+private:
+    explicit TopmostGivenUp(QObject *parent) : QObject(parent) { qApp->installEventFilter(this); }
+
+    void giveUp()
+    {
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            auto *tool = qobject_cast<ToolWindow *>(window);
+            if (tool && tool->isTopmost()) {
+                tool->setTopmost(false);
+                m_givenUp << tool;
+            }
+        }
+    }
+
+    void takeBack()
+    {
+        for (const QPointer<ToolWindow> &tool : std::as_const(m_givenUp))
+            if (tool)
+                tool->setTopmost(true);
+        m_givenUp.clear();
+    }
+
+    static bool otherModalShown(const QWidget *hiding)
+    {
+        for (const QWidget *window : QApplication::topLevelWidgets())
+            if (window != hiding && window->isVisible() && window->isModal())
+                return true;
+        return false;
+    }
+
+    QList<QPointer<ToolWindow>> m_givenUp;
+};
 
 ToolWindow::ToolWindow(const QString &name, const QString &caption, const QString &buttonKey, bool hideOnly,
                        QWidget *parent)
@@ -18,6 +81,7 @@ ToolWindow::ToolWindow(const QString &name, const QString &caption, const QStrin
         setAttribute(Qt::WA_DeleteOnClose);
     RestoreWindowPlace(this);
     installHelpKey(this);
+    TopmostGivenUp::watch();
 }
 
 void ToolWindow::fillPasture(const QString &, const PastureKeyLookup &) {}
@@ -37,10 +101,7 @@ void ToolWindow::setTopmost(bool on)
 QMessageBox::StandardButton ToolWindow::message(const QString &text, QMessageBox::StandardButtons buttons,
                                                 QMessageBox::Icon icon, const QString &title)
 {
-    setTopmost(false);
-    const QMessageBox::StandardButton answer = MsgBox(this, text, buttons, icon, title);
-    setTopmost(true);
-    return answer;
+    return MsgBox(this, text, buttons, icon, title);
 }
 
 bool ToolWindow::event(QEvent *event)

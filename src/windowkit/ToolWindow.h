@@ -10,8 +10,8 @@
 using PastureKeyLookup = std::function<QString()>;
 
 // The contract of every tool window: it restores its place when made, makes
-// itself topmost whenever it becomes active, gives topmost up around its
-// message boxes, and when closed saves its place, releases its button and
+// itself topmost whenever it becomes active, gives topmost up while any box
+// or modal window of the program is up, and when closed saves its place, releases its button and
 // ends the current action. Hide-only windows keep their contents and only
 // hide, unless the program is really closing its windows.
 class ToolWindow : public QWidget
@@ -31,7 +31,7 @@ public:
     // so a failed lookup leaves the name in place (the click reports it).
     virtual void fillPasture(const QString &name, const PastureKeyLookup &key);
 
-    // A message box that is never hidden behind this window.
+    // A message box on this window.
     QMessageBox::StandardButton message(const QString &text, QMessageBox::StandardButtons buttons = QMessageBox::Ok,
                                         QMessageBox::Icon icon = QMessageBox::NoIcon, const QString &title = QString());
 
@@ -51,6 +51,8 @@ protected:
     virtual void closing() {}
 
 private:
+    friend class TopmostGivenUp;
+
     QString m_buttonKey;
     bool m_hideOnly;
 };

@@ -155,13 +155,12 @@ private slots:
         QTest::addColumn<QString>("amount");
         QTest::addColumn<int>("pickerFromNow");
         QTest::addColumn<QString>("refusal");
-        QTest::addColumn<bool>("windowLowered");
         QTest::newRow("the same pasture twice")
-            << 0 << "5" << -60 << "Pasture From and Pasture To cannot be the same pasture!" << true;
-        QTest::newRow("every amount 0") << 1 << "0" << -60 << "There are no animals to move!" << true;
-        QTest::newRow("a future move date") << 1 << "5" << 3600 << "You cannot move cattle on a future date!" << false;
+            << 0 << "5" << -60 << "Pasture From and Pasture To cannot be the same pasture!";
+        QTest::newRow("every amount 0") << 1 << "0" << -60 << "There are no animals to move!";
+        QTest::newRow("a future move date") << 1 << "5" << 3600 << "You cannot move cattle on a future date!";
         QTest::newRow("more than the count")
-            << 1 << "19" << -60 << "You cannot enter a number greater than the count in the pasture!" << true;
+            << 1 << "19" << -60 << "You cannot enter a number greater than the count in the pasture!";
     }
 
     void refusalsWriteNothing()
@@ -170,7 +169,6 @@ private slots:
         QFETCH(QString, amount);
         QFETCH(int, pickerFromNow);
         QFETCH(QString, refusal);
-        QFETCH(bool, windowLowered);
         Move m;
         m.picker()->setValue(QDateTime::currentDateTime().addSecs(pickerFromNow));
         m.click(0);
@@ -188,7 +186,8 @@ private slots:
         m.press("cmdMove");
         QCOMPARE(boxes.texts(), QStringList{refusal});
         QCOMPARE(boxes.icons(), QList<QMessageBox::Icon>{QMessageBox::Warning});
-        QCOMPARE(loweredDuring, windowLowered);
+        // Every refusal, the future date's too, stands above the window.
+        QVERIFY(loweredDuring);
         QVERIFY(m.w->isTopmost());
         QCOMPARE(screenPointer(), Qt::ArrowCursor);
         QCOMPARE(batches(), before);

@@ -101,30 +101,36 @@ QRect XDisplay::window(const QString &titleStart) const
     return place;
 }
 
-bool XDisplay::pressKey(const QString &titleStart, unsigned keySymbol) const
+unsigned XDisplay::keyCode(unsigned keySymbol) const
 {
-    const xcb_window_t window = windowId(titleStart, nullptr);
-    if (!window)
-        return false;
+    if (!m_connection)
+        return 0;
     xcb_connection_t *c = m_connection;
     const xcb_setup_t *setup = xcb_get_setup(c);
     const int count = setup->max_keycode - setup->min_keycode + 1;
     auto mapping = owned(xcb_get_keyboard_mapping_reply(
         c, xcb_get_keyboard_mapping(c, setup->min_keycode, quint8(count)), nullptr));
     if (!mapping)
-        return false;
+        return 0;
     const xcb_keysym_t *symbols = xcb_get_keyboard_mapping_keysyms(mapping.get());
-    xcb_keycode_t code = 0;
-    for (int k = 0; k < count * mapping->keysyms_per_keycode && !code; ++k)
+    for (int k = 0; k < count * mapping->keysyms_per_keycode; ++k)
         if (symbols[k] == keySymbol)
-            code = xcb_keycode_t(setup->min_keycode + k / mapping->keysyms_per_keycode);
-    if (!code)
+            return setup->min_keycode + k / mapping->keysyms_per_keycode;
+    return 0;
+}
+
+bool XDisplay::pressKey(const QString &titleStart, unsigned keySymbol) const
+{
+    const xcb_window_t window = windowId(titleStart, nullptr);
+    const unsigned code = keyCode(keySymbol);
+    if (!window || !code)
         return false;
-    const xcb_window_t root = xcb_setup_roots_iterator(setup).data->root;
+    xcb_connection_t *c = m_connection;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     for (const quint8 type : {quint8(XCB_KEY_PRESS), quint8(XCB_KEY_RELEASE)}) {
         xcb_key_press_event_t event{};
         event.response_type = type;
-        event.detail = code;
+        event.detail = xcb_keycode_t(code);
         event.time = XCB_CURRENT_TIME;
         event.root = root;
         event.event = window;
@@ -141,6 +147,12 @@ bool XDisplay::closeWindow(const QString &titleStart) const
     const xcb_window_t window = windowId(titleStart, nullptr);
     if (!window)
         return false;
+    closeWindow(window);
+    return true;
+}
+
+void XDisplay::closeWindow(unsigned window) const
+{
     xcb_connection_t *c = m_connection;
     auto atom = [c](const char *name) {
         auto reply = owned(xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, quint16(qstrlen(name)), name), nullptr));
@@ -156,7 +168,6 @@ bool XDisplay::closeWindow(const QString &titleStart) const
     event.data.data32[1] = XCB_CURRENT_TIME;
     xcb_send_event(c, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&event));
     xcb_flush(c);
-    return true;
 }
 
 QColor XDisplay::colourAt(QPoint point) const

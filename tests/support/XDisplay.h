@@ -29,10 +29,14 @@ public:
     // Where the shown top-level window whose title begins with that text lies
     // on the screen; an empty rectangle while there is none.
     QRect window(const QString &titleStart) const;
+    // The key that gives that X key symbol; 0 when there is none.
+    unsigned keyCode(unsigned keySymbol) const;
     // Presses and releases the key of that X key symbol in that window.
     bool pressKey(const QString &titleStart, unsigned keySymbol) const;
     // Asks that window to close, as its close box does.
     bool closeWindow(const QString &titleStart) const;
+    // The same, for the X window of that number.
+    void closeWindow(unsigned window) const;
     // The colour on the screen at that point.
     QColor colourAt(QPoint point) const;
 
