@@ -797,21 +797,22 @@ private slots:
     void theBoxOfAFailedSaveShowsTheArrow()
     {
         MainWindowFixture f;
-        installReportFiles(f);
-        frmReportView *view = runOnePastureReport(f, "mnuReportSummary", "North Range");
-        QVERIFY(view);
-        SmallDisk disk(256 * 1024);
-        QVERIFY(disk.mounted());
-        disk.leaveFree(4096);
+        frmReportView *view = showLongReport(40);
+        const QString folder = f.file("reports");
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
         bool hourglassHeld = false;
         Qt::CursorShape whileAsked = Qt::WaitCursor;
         ModalBoxes boxes;
-        boxes.chooseFile(disk.path() + "/summary.pdf").handle([&](QWidget *box) {
+        boxes.chooseFile(folder + "/summary.pdf").handle([&](QWidget *box) {
             hourglassHeld = HourglassHold::held();
             whileAsked = screenPointer();
             qobject_cast<QMessageBox *>(box)->button(QMessageBox::Ok)->click();
         });
-        pressSaveAsPdf(view);
+        {
+            const WithoutPermissionOverride asFarmer;
+            pressSaveAsPdf(view);
+        }
         QCOMPARE(boxes.texts().size(), 2);
         QVERIFY2(boxes.last().startsWith("The report could not be saved as "), qPrintable(boxes.last()));
         QVERIFY(hourglassHeld);
