@@ -199,7 +199,13 @@ public:
         return m_process.state() == QProcess::Running && copyRunsIn(m_surroundings + "/program");
     }
     bool ended() const { return m_process.state() == QProcess::NotRunning; }
-    void end() { ::kill(pid_t(m_process.processId()), SIGTERM); }
+    // A copy that has ended has no process left: its id is 0, which would
+    // signal the test's own process group.
+    void end()
+    {
+        if (m_process.state() == QProcess::Running && m_process.processId() > 0)
+            ::kill(pid_t(m_process.processId()), SIGTERM);
+    }
     bool endedCleanly()
     {
         m_process.waitForFinished(30000);
