@@ -161,7 +161,7 @@ frmReportView *showLongReport(int lines)
 }
 
 // Every word of a PDF as pdftotext places it, in points from the page's top
-// left corner, with the size of its page.
+// left corner, with the size and the number (from 1) of its page.
 struct PlacedWord
 {
     QRectF box;

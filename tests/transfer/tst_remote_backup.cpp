@@ -280,8 +280,6 @@ QString archiveOf(const QString &folder, const QMap<QString, QByteArray> &entrie
     return path;
 }
 
-// A backup on the server of a farm with the maps North and South, and the
-// farm without South since; gives the backup's records.
 // The pages of a file that the machine holds in its memory and has not yet
 // written to the disk; -1 where the kernel does not tell (before Linux 6.5).
 qint64 pagesNotOnDisk(const QString &path)
@@ -294,6 +292,7 @@ qint64 pagesNotOnDisk(const QString &path)
     {
         quint64 cached, dirty, writeback, evicted, recentlyEvicted;
     } pages = {};
+    // cachestat(2), which the C library does not wrap yet.
     constexpr long CacheStat = 451;
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -315,6 +314,8 @@ bool diskTellsWhatIsWritten(const QString &folder)
     return unwrittenSeen && synced;
 }
 
+// A backup on the server of a farm with the maps North and South, and the
+// farm without South since; gives the backup's records.
 QMap<QString, QByteArray> backUpTwoMapsThenDeleteOne(MainWindowFixture &f, const FtpServer &server)
 {
     f.addMap("North");
