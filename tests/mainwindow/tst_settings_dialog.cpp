@@ -114,9 +114,12 @@ private slots:
         for (const QDate date : {QDate(2026, 3, 4), QDate(2026, 12, 11), QDate(1999, 7, 28)}) {
             const QString shortForm = QLocale().toString(date, QLocale::ShortFormat);
             QVERIFY2(DateValue(shortForm) == date, qPrintable(shortForm));
-            const QDateTime moment(date, QTime(15, 45));
-            const QString gridForm = moment.toString(NumericDateForm() + " h:mm AP");
-            QVERIFY2(DateTimeValue(gridForm) == moment, qPrintable(gridForm));
+            // Either side of noon, and the hour 12 of both halves of the day.
+            for (const QTime time : {QTime(15, 45), QTime(0, 30), QTime(12, 15)}) {
+                const QDateTime moment(date, time);
+                const QString gridForm = moment.toString(NumericDateForm() + " h:mm AP");
+                QVERIFY2(DateTimeValue(gridForm) == moment, qPrintable(gridForm));
+            }
             QVERIFY2(DateValue(date.toString(NumericDateForm())) == date, qPrintable(NumericDateForm()));
         }
     }

@@ -281,6 +281,7 @@ private slots:
         const QString invalid = "You must enter a valid number!";
         QTest::newRow("empty") << 1 << "" << "";
         QTest::newRow("the whole count") << 1 << "10" << "";
+        QTest::newRow("none") << 1 << "0" << "";
         QTest::newRow("letters") << 1 << "ten" << invalid;
         QTest::newRow("a fraction") << 1 << "2.5" << invalid;
         QTest::newRow("below zero") << 1 << "-2" << invalid;
@@ -311,6 +312,7 @@ private slots:
         QTest::addColumn<QString>("kept");
         QTest::newRow("empty becomes 0") << 1 << "" << "" << "0";
         QTest::newRow("the whole count") << 1 << "10" << "" << "10";
+        QTest::newRow("none") << 1 << "0" << "" << "0";
         QTest::newRow("letters") << 1 << "ten" << "You must enter a valid number!" << "ten";
         QTest::newRow("a fraction") << 1 << "2.5" << "You must enter a valid number!" << "2.5";
         QTest::newRow("below zero") << 1 << "-2" << "You must enter a valid number!" << "-2";

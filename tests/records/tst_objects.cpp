@@ -146,6 +146,10 @@ private slots:
             << us << int(Lat) << "12,000" << "Lat" << "12000" << "12000";
         QTest::newRow("a date in with a time")
             << us << int(DateIn) << "5/1/2026 10:30 AM" << "DateIn" << "2026-05-01 10:30:00" << "05/01/2026 10:30 AM";
+        QTest::newRow("a date in half an hour after midnight")
+            << us << int(DateIn) << "5/1/2026 12:30 AM" << "DateIn" << "2026-05-01 00:30:00" << "05/01/2026 12:30 AM";
+        QTest::newRow("a date out a quarter of an hour after noon")
+            << us << int(DateOut) << "6/1/2026 12:15 PM" << "DateOut" << "2026-06-01 12:15:00" << "06/01/2026 12:15 PM";
         QTest::newRow("a date out with a time to the second")
             << us << int(DateOut) << "6/1/2026 22:30:15" << "DateOut" << "2026-06-01 22:30:15" << "06/01/2026 10:30:15 PM";
         QTest::newRow("de_DE, a date in day first")

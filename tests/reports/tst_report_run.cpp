@@ -29,6 +29,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
@@ -165,6 +166,19 @@ frmReportView *showLines(int lines)
     return view;
 }
 
+// A report window of many lines, some of them longer than a line of the page.
+frmReportView *showLongReport(int lines)
+{
+    QString html = "<html><body><h2 align=\"center\">Pasture Summary For North Range</h2>";
+    for (int line = 1; line <= lines; ++line)
+        html += "<p>Ins and outs line " + QString::number(line)
+                + (line % 10 == 0 ? QString(" of the creek pasture and the hill").repeated(6) : QString()) + "</p>";
+    auto *view = new frmReportView(html + "</body></html>", "Pasture Summary For North Range");
+    view->setGeometry(50, 50, 650, 400);
+    view->show();
+    return view;
+}
+
 // The page numbers, printed at each page's foot, of the pages of a PDF in order.
 QList<int> pageNumbersOfPdf(const QString &path)
 {
@@ -237,6 +251,41 @@ protected:
         return false;
     }
 };
+
+// Every word of a PDF as pdftotext places it, in points from the page's top
+// left corner, with the size and the number (from 1) of its page.
+struct PlacedWord
+{
+    QRectF box;
+    QSizeF page;
+    int pageNumber;
+    QString text;
+};
+
+QList<PlacedWord> wordsOfPdf(const QString &path)
+{
+    QProcess pdftotext;
+    pdftotext.start("pdftotext", {"-bbox", path, "-"});
+    pdftotext.waitForFinished(60000);
+    const QString html = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    static const QRegularExpression page(R"re(<page width="([\d.]+)" height="([\d.]+)">)re");
+    static const QRegularExpression word(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">(.*)</word>)re");
+    QList<PlacedWord> words;
+    QSizeF size;
+    int pages = 0;
+    for (const QString &line : html.split('\n')) {
+        if (const QRegularExpressionMatch m = page.match(line); m.hasMatch()) {
+            size = QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble());
+            ++pages;
+        } else if (const QRegularExpressionMatch w = word.match(line); w.hasMatch()) {
+            words << PlacedWord{QRectF(QPointF(w.captured(1).toDouble(), w.captured(2).toDouble()),
+                                       QPointF(w.captured(3).toDouble(), w.captured(4).toDouble())),
+                                size, pages, w.captured(5)};
+        }
+    }
+    return words;
+}
 
 } // namespace
 
@@ -807,6 +856,130 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!main);
         QVERIFY(reportWindows().isEmpty());
+    }
+
+    // The text keeps its margins on every side of every page of the PDF; the
+    // page number stands below the text, at the right margin.
+    void theTextKeepsItsMarginsOnEveryPage()
+    {
+        MainWindowFixture f;
+        frmReportView *view = showLongReport(120);
+        QVERIFY(view->pageCount() >= 3);
+        const QString path = f.file("summary.pdf");
+        ModalBoxes boxes;
+        boxes.chooseFile(path);
+        pressSaveAsPdf(view);
+        QCOMPARE(boxes.texts(), QStringList({"Save as PDF"}));
+        const QList<PlacedWord> words = wordsOfPdf(path);
+        QVERIFY(words.size() > 1000);
+        // Two centimetres, less what a letter's box takes of it.
+        const qreal margin = 2.0 / 2.54 * 72 - 4;
+        qreal right = 0;
+        int pageNumbers = 0;
+        for (const PlacedWord &word : words) {
+            const QRectF inside(QPointF(margin, margin), word.page - QSizeF(2 * margin, 2 * margin));
+            if (word.text == QString::number(word.pageNumber) && word.box.top() > inside.bottom()) {
+                ++pageNumbers;
+                QVERIFY(word.box.right() < inside.right() && word.box.bottom() < word.page.height());
+                continue;
+            }
+            QVERIFY2(inside.contains(word.box), qPrintable(QString("a word at %1, %2 - %3, %4")
+                                                               .arg(word.box.left()).arg(word.box.top())
+                                                               .arg(word.box.right()).arg(word.box.bottom())));
+            right = std::max(right, word.box.right());
+        }
+        QCOMPARE(pageNumbers, view->pageCount());
+        // The long lines fill the line up to the right margin.
+        QVERIFY2(right > words.first().page.width() - 3 * margin, qPrintable(QString::number(right)));
+    }
+
+    // Saved over a report the farmer shares, the PDF keeps that file's mode;
+    // a new one is the farmer's alone.
+    void aPdfSavedOverAnotherKeepsItsMode()
+    {
+        MainWindowFixture f;
+        installReportFiles(f);
+        frmReportView *view = runOnePastureReport(f, "mnuReportSummary", "North Range");
+        QVERIFY(view);
+        const QString shared = f.file("shared.pdf");
+        write(shared, "last month's report");
+        const QFile::Permissions readable = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser
+                                            | QFile::ReadGroup | QFile::ReadOther;
+        QVERIFY(QFile::setPermissions(shared, readable));
+        ModalBoxes replace;
+        replace.chooseFile(shared).press(QMessageBox::Yes);
+        pressSaveAsPdf(view);
+        QCOMPARE(replace.texts().size(), 2);
+        QVERIFY(replace.allAnswered());
+        QVERIFY(textOfPdf(shared).contains("Pasture Summary For North Range"));
+        QCOMPARE(QFile::permissions(shared), readable);
+        const QString fresh = f.file("new.pdf");
+        ModalBoxes boxes;
+        boxes.chooseFile(fresh);
+        pressSaveAsPdf(view);
+        QCOMPARE(boxes.texts(), QStringList({"Save as PDF"}));
+        QVERIFY(textOfPdf(fresh).contains("Pasture Summary For North Range"));
+        QCOMPARE(QFile::permissions(fresh), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    }
+
+    // The farmer closes the report window while its PDF is written: the
+    // window stays until every page is in the file, then closes.
+    void closingTheWindowWhileItsPdfIsWrittenWaitsForTheLastPage()
+    {
+        MainWindowFixture f;
+        QPointer<frmReportView> view = showLongReport(3000);
+        QVERIFY(view->pageCount() > 50);
+        const int pages = view->pageCount();
+        const QString path = f.file("summary.pdf");
+        bool closeAsked = false;
+        bool shownAfterTheClose = false;
+        QTimer closer;
+        closer.setInterval(0);
+        connect(&closer, &QTimer::timeout, [&] {
+            if (closeAsked || QApplication::activeModalWidget() || screenPointer() != Qt::WaitCursor)
+                return;
+            closeAsked = true;
+            view->close();
+            shownAfterTheClose = view && view->isVisible();
+        });
+        closer.start();
+        ModalBoxes boxes;
+        boxes.chooseFile(path);
+        pressSaveAsPdf(view);
+        closer.stop();
+        QVERIFY(closeAsked);
+        QVERIFY(shownAfterTheClose);
+        QCOMPARE(boxes.texts(), QStringList({"Save as PDF"}));
+        QCOMPARE(pagesOfPdf(path), pages);
+        QTRY_VERIFY(!view);
+    }
+
+    // The box of a save that fails comes while the save holds the
+    // hourglass: the farmer answers it with the arrow.
+    void theBoxOfAFailedSaveShowsTheArrow()
+    {
+        MainWindowFixture f;
+        frmReportView *view = showLongReport(40);
+        const QString folder = f.file("reports");
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        bool hourglassHeld = false;
+        Qt::CursorShape whileAsked = Qt::WaitCursor;
+        ModalBoxes boxes;
+        boxes.chooseFile(folder + "/summary.pdf").handle([&](QWidget *box) {
+            hourglassHeld = HourglassHold::held();
+            whileAsked = screenPointer();
+            qobject_cast<QMessageBox *>(box)->button(QMessageBox::Ok)->click();
+        });
+        {
+            const WithoutPermissionOverride asFarmer;
+            pressSaveAsPdf(view);
+        }
+        QCOMPARE(boxes.texts().size(), 2);
+        QVERIFY2(boxes.last().startsWith("The report could not be saved as "), qPrintable(boxes.last()));
+        QVERIFY(hourglassHeld);
+        QCOMPARE(whileAsked, Qt::ArrowCursor);
+        QCOMPARE(screenPointer(), Qt::ArrowCursor);
     }
 };
 

@@ -114,7 +114,9 @@ Copy::~Copy()
 
 void Copy::send(int signal) const
 {
-    ::kill(pid_t(m_process.processId()), signal);
+    // An ended copy's id is 0, which would signal the test's own process group.
+    if (isRunning() && m_process.processId() > 0)
+        ::kill(pid_t(m_process.processId()), signal);
 }
 
 bool Copy::endedCleanly()

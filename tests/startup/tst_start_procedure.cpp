@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QTest>
 
@@ -44,6 +45,7 @@ private slots:
         QTest::newRow("main database is no database") << "text" << 3343 << 10031;
         QTest::newRow("main database is an empty file") << "empty" << 3343 << 10031;
         QTest::newRow("main database is another program's") << "foreign" << 3343 << 10031;
+        QTest::newRow("the lock is a link to the records") << "link" << 75 << 10031;
     }
 
     void startErrorNamesTheStep()
@@ -56,6 +58,8 @@ private slots:
             folder.setConfig("Scramble/KeyCodes", "77, 82, 36, 107, 81");
         } else if (fault == "config") {
             QVERIFY(QFile::remove(folder.file("verdanta.ini")));
+        } else if (fault == "link") {
+            QVERIFY(QFile::link(folder.databasePath(), folder.file("selworth.kx2.lock")));
         } else {
             QVERIFY(QFile::remove(folder.databasePath()));
             if (fault == "text" || fault == "empty") {
@@ -67,6 +71,7 @@ private slots:
             if (fault == "foreign")
                 Database::createFromScript(folder.databasePath(), "CREATE TABLE Invoices (Number INTEGER, Total REAL);");
         }
+        const QFile::Permissions records = QFile::permissions(folder.databasePath());
         ModalBoxes boxes;
         boxes.press(QMessageBox::Ok);
         QVERIFY(!Main(loadMainWindow));
@@ -81,6 +86,10 @@ private slots:
         QVERIFY(!frmMain::instance());
         QVERIFY(!visibleWindow("frmSplash"));
         QCOMPARE(QFile::exists(folder.databasePath()), fault != "missing");
+        if (fault == "link") {
+            QCOMPARE(QFile::permissions(folder.databasePath()), records);
+            QVERIFY(QFileInfo(folder.file("selworth.kx2.lock")).isSymLink());
+        }
     }
 
     // An installed program folder on a disk that cannot be written.

@@ -5,6 +5,7 @@
 #include "TestRegistry.h"
 
 #include "mainwindow/frmMain.h"
+#include "platform/CheckedProgram.h"
 #include "platform/PrivateFiles.h"
 #include "startup/Globals.h"
 #include "startup/SettingsStore.h"
@@ -23,6 +24,7 @@
 #include <QTimer>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -121,6 +123,27 @@ QByteArray updateProgram(const QString &name, const QString &marker)
     return "#!/bin/sh\numask > '" + marker.toUtf8() + ".umask'\necho \"" + name.toUtf8() + " $(pwd)\" > '"
            + marker.toUtf8() + "'\n# " + QByteArray(4000, 'x') + "\n";
 }
+
+// An update signed by the maker in a folder of its own, checked where it lies.
+struct SignedUpdate
+{
+    SignedUpdate()
+    {
+        write(path(), updateProgram(Name, marker()));
+        key.sign(path());
+    }
+    QString path() const { return folder.filePath(Name); }
+    QString signature() const { return path() + ".sig"; }
+    QString marker() const { return folder.filePath("ran"); }
+    bool verified(const CheckedProgram &update) const
+    {
+        return update.isSignedBy(Name, signature(), key.publicKey());
+    }
+
+    static constexpr char Name[] = "selworth_10300.exe";
+    SigningKey key;
+    QTemporaryDir folder;
+};
 
 struct Setup
 {
@@ -510,6 +533,60 @@ private slots:
         QVERIFY(!bar->isVisible());
         s.verifyNothingStarted();
         QCOMPARE(QDir(s.workFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    // A verified update that cannot be started is said so, and the program
+    // goes on: it does not end as though the update ran.
+    void aVerifiedUpdateThatCannotStartIsReported()
+    {
+        Setup s;
+        const QString path = s.offer("selworth_10300.exe", false);
+        write(path, "#!/nonexistent/interpreter\n" + contents(path));
+        s.key.sign(path);
+        ModalBoxes boxes;
+        boxes.press(QMessageBox::Ok);
+        QCOMPARE(s.run(boxes), ProgramUpdate::Result::Returned);
+        QCOMPARE(boxes.texts().size(), 2);
+        QVERIFY2(boxes.last().endsWith("] in FTP_UpdateProgram()."), qPrintable(boxes.last()));
+        QCOMPARE(boxes.icons().last(), QMessageBox::Warning);
+        s.verifyStripGone();
+        QVERIFY(!QFile::exists(s.marker()));
+    }
+
+    // Only a file of the farmer's own account is checked and started: the
+    // same signed update, once another account's, is neither.
+    void anUpdateOfAnotherAccountIsNeitherCheckedNorStarted()
+    {
+        if (::geteuid() != 0)
+            QSKIP("a file of another account needs root");
+        const SignedUpdate file;
+        QVERIFY(file.verified(CheckedProgram(file.path())));
+        QCOMPARE(::chown(QFile::encodeName(file.path()).constData(), 65534, 65534), 0);
+        const CheckedProgram update(file.path());
+        QVERIFY(!file.verified(update));
+        QVERIFY(!update.startDetached(file.folder.path()));
+        QTest::qWait(200);
+        QVERIFY(!QFile::exists(file.marker()));
+    }
+
+    // The check itself takes a signature file only at a signature's size,
+    // whatever stopped the download.
+    void aSignatureWithBytesBehindItIsNoSignature_data()
+    {
+        QTest::addColumn<QByteArray>("behind");
+        QTest::newRow("a line end") << QByteArray("\n");
+        QTest::newRow("a zero byte") << QByteArray(1, '\0');
+        QTest::newRow("a second signature's size") << QByteArray(64, 'x');
+    }
+
+    void aSignatureWithBytesBehindItIsNoSignature()
+    {
+        QFETCH(QByteArray, behind);
+        const SignedUpdate file;
+        const CheckedProgram update(file.path());
+        QVERIFY(file.verified(update));
+        write(file.signature(), contents(file.signature()) + behind);
+        QVERIFY(!file.verified(update));
     }
 
     void failuresAreReported_data()

@@ -45,10 +45,12 @@
 
 #include <arpa/inet.h>
 #include <csignal>
+#include <fcntl.h>
 #include <functional>
 #include <memory>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -198,7 +200,13 @@ public:
         return m_process.state() == QProcess::Running && copyRunsIn(m_surroundings + "/program");
     }
     bool ended() const { return m_process.state() == QProcess::NotRunning; }
-    void end() { ::kill(pid_t(m_process.processId()), SIGTERM); }
+    // A copy that has ended has no process left: its id is 0, which would
+    // signal the test's own process group.
+    void end()
+    {
+        if (m_process.state() == QProcess::Running && m_process.processId() > 0)
+            ::kill(pid_t(m_process.processId()), SIGTERM);
+    }
     bool endedCleanly()
     {
         m_process.waitForFinished(30000);
@@ -271,6 +279,40 @@ QString archiveOf(const QString &folder, const QMap<QString, QByteArray> &entrie
     const QString path = folder + "/made.zip";
     ZipArchive::zip(path, folder + "/in/sub", names);
     return path;
+}
+
+// The pages of a file that the machine holds in its memory and has not yet
+// written to the disk; -1 where the kernel does not tell (before Linux 6.5).
+qint64 pagesNotOnDisk(const QString &path)
+{
+    struct Range
+    {
+        quint64 offset = 0, length = 0;
+    } whole;
+    struct Pages
+    {
+        quint64 cached, dirty, writeback, evicted, recentlyEvicted;
+    } pages = {};
+    // cachestat(2), which the C library does not wrap yet.
+    constexpr long CacheStat = 451;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    const bool told = ::syscall(CacheStat, fd, &whole, &pages, 0) == 0;
+    ::close(fd);
+    return told ? qint64(pages.dirty + pages.writeback) : -1;
+}
+
+// Whether the disk of the folder tells a file written from one synced.
+bool diskTellsWhatIsWritten(const QString &folder)
+{
+    const QString probe = QDir(folder).filePath("probe");
+    write(probe, QByteArray(1 << 16, 'x'));
+    const bool unwrittenSeen = pagesNotOnDisk(probe) > 0;
+    QFile file(probe);
+    const bool synced = file.open(QIODevice::ReadOnly) && ::fsync(file.handle()) == 0 && pagesNotOnDisk(probe) == 0;
+    file.remove();
+    return unwrittenSeen && synced;
 }
 
 // A backup on the server of a farm with the maps North and South, and the
@@ -1006,12 +1048,14 @@ private slots:
                                          [](const QString &step) { return step.startsWith("rename .restore-"); });
         QVERIFY2(placed != steps.cend(), qPrintable(steps.join('\n')));
 
+        // One start after the other, each ended once it holds its lock: all
+        // at once, each would wait for the starts of all the others.
         std::vector<std::unique_ptr<Start>> starts;
-        for (int k = 1; k <= steps.size(); ++k)
+        for (int k = 1; k <= steps.size(); ++k) {
             starts.push_back(std::make_unique<Start>(kills.filePath(QString::number(k))));
-        for (auto &start : starts) {
-            QTRY_VERIFY_WITH_TIMEOUT(start->running() || start->ended(), 60000);
-            start->end();
+            Start &start = *starts.back();
+            QTRY_VERIFY_WITH_TIMEOUT(start.running() || start.ended(), 60000);
+            start.end();
         }
         QStringList wrong;
         int olds = 0, news = 0;
@@ -1052,6 +1096,30 @@ private slots:
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join('\n')));
         // Killed before the first file was placed the restore is undone; once it stands, it stays.
         QVERIFY(olds > 0 && news > 0);
+    }
+
+    // "Remote Restore Complete!" stands for files on the disk, not in the
+    // machine's memory: a power cut after it loses nothing the restore placed.
+    void aCompleteRestoreIsOnTheDisk()
+    {
+        FtpServer server;
+        MainWindowFixture f;
+        if (!diskTellsWhatIsWritten(f.path()))
+            QSKIP("the disk of the test folder does not tell what is written");
+        const QMap<QString, QByteArray> restored = backUpTwoMapsThenDeleteOne(f, server);
+        // A picture the restore brings back, beside the files it replaces.
+        const QString kept = "maps/" + DB.first("SELECT [Image] FROM tblMap").value(0).toString();
+        for (const QString &file : restored.keys())
+            if (file.startsWith("maps/") && file != kept)
+                QVERIFY(QFile::remove(f.file(file)));
+        frmMain *w = f.open();
+        ModalBoxes boxes;
+        boxes.press(QMessageBox::Ok);
+        run(w, "mnuRestore");
+        QCOMPARE(boxes.texts(), QStringList{"Remote Restore Complete!"});
+        QCOMPARE(farmRecords(f), restored);
+        for (const QString &file : restored.keys())
+            QVERIFY2(pagesNotOnDisk(f.file(file)) == 0, qPrintable(file));
     }
 
     // From the menu to "Remote Restore Complete!", the download, the
@@ -1164,14 +1232,24 @@ private slots:
         QVERIFY(w->findChild<QWidget *>("Image1")->isVisible());
     }
 
-    // verdanta.ini as the example documents it, and nothing stored beforehand.
+    // verdanta.ini as the example documents it, and nothing stored
+    // beforehand; written on Windows too, with CR LF at the end of each line.
+    void anInstallationConfiguredAsDocumentedBacksUpAndRestores_data()
+    {
+        QTest::addColumn<QByteArray>("lineEnd");
+        QTest::newRow("LF") << QByteArray("\n");
+        QTest::newRow("CR LF") << QByteArray("\r\n");
+    }
+
     void anInstallationConfiguredAsDocumentedBacksUpAndRestores()
     {
+        QFETCH(QByteArray, lineEnd);
         FtpServer server;
         TestFolder f(false);
         clearSettings();
         resetStartValues();
         configureAsDocumented(f, server);
+        write(f.file("verdanta.ini"), contents(f.file("verdanta.ini")).replace("\n", lineEnd));
         ModalBoxes boxes;
         acceptAgreement(boxes);
         QVERIFY(Main(loadMainWindow));
@@ -1273,8 +1351,12 @@ private slots:
     // upload in three under it with Debian 12's libcurl; every backup lands.
     void twentyBackupsInARowLandOnVsftpd()
     {
-        if (!QFile::exists(Vsftpd::Program))
+        if (!QFile::exists(Vsftpd::Program)) {
+            // scripts/setup-tests installs it: missing on CI, the setup is at fault.
+            if (qEnvironmentVariable("CI") == "true")
+                QFAIL("vsftpd is not installed");
             QSKIP("vsftpd is not installed");
+        }
         Vsftpd server;
         QVERIFY(server.running());
         MainWindowFixture f;
