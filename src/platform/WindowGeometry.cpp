@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 #include <QWidget>
 
 #include <algorithm>
@@ -18,10 +19,12 @@ QSize frameExtra(const QWidget *window)
 // frame some time after that (or a new one later, as it pleases). A window
 // keeps the outer size the program gave it whenever the frame it is told
 // changes: its inside gives way, or it would grow by its frame at every open.
+// On Wayland Qt draws the frame itself and knows it once the window is
+// first exposed, which neither moves nor resizes the window.
 class OuterSizeKept : public QObject
 {
 public:
-    explicit OuterSizeKept(QWidget *window) : QObject(window) { window->installEventFilter(this); }
+    explicit OuterSizeKept(QWidget *window) : QObject(window), m_window(window) { window->installEventFilter(this); }
 
     // The frame that the window's inside was last sized for.
     void sizedFor(QSize frame) { m_frame = frame; }
@@ -29,24 +32,35 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         const QEvent::Type type = event->type();
-        if (type != QEvent::Show && type != QEvent::Move && type != QEvent::Resize)
+        if (watched != m_window) {
+            if (type == QEvent::Expose)
+                keepOuterSize();
             return false;
-        auto *window = static_cast<QWidget *>(watched);
-        // A maximised or minimised window is sized by the window manager,
-        // which gives the normal size back itself.
-        if (!window->isVisible() || !isNormalState(window))
-            return false;
-        const QSize frame = frameExtra(window);
-        if (frame != m_frame) {
-            // Set first: the resize comes back here at once.
-            const QSize inside = window->size() + m_frame - frame;
-            m_frame = frame;
-            window->resize(inside);
         }
+        if (type == QEvent::Show && m_window->windowHandle())
+            m_window->windowHandle()->installEventFilter(this);
+        if (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize)
+            keepOuterSize();
         return false;
     }
 
 private:
+    void keepOuterSize()
+    {
+        // A maximised or minimised window is sized by the window manager,
+        // which gives the normal size back itself.
+        if (!m_window->isVisible() || !isNormalState(m_window))
+            return;
+        const QSize frame = frameExtra(m_window);
+        if (frame != m_frame) {
+            // Set first: the resize comes back here at once.
+            const QSize inside = m_window->size() + m_frame - frame;
+            m_frame = frame;
+            m_window->resize(inside);
+        }
+    }
+
+    QWidget *m_window;
     QSize m_frame;
 };
 

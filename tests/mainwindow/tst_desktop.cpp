@@ -1,3 +1,4 @@
+#include "Compositor.h"
 #include "Desktop.h"
 #include "MainWindowFixture.h"
 #include "ModalBoxes.h"
@@ -110,34 +111,106 @@ void choose(MainWindowFixture &f, const QString &opener)
         f.press(opener);
 }
 
-// Opens the window as the farmer does, waits until it stands at a place that
-// passes, and closes it with its close box; gives the place it stood at.
-QRect openAndClose(MainWindowFixture &f, const QString &opener, const QString &name, bool modal,
-                   const std::function<bool(QRect)> &wanted)
+// Opens the window as the farmer does and gives it, once shown, to the step
+// that looks at it and closes it; that step tells when it is gone from the
+// screen, as the farmer sees it before he opens it again.
+using LookAndClose = std::function<std::function<bool()>(QWidget *)>;
+
+void openAndClose(MainWindowFixture &f, const QString &opener, const QString &name, bool modal,
+                  const LookAndClose &look)
 {
-    QRect place;
+    std::function<bool()> gone = [] { return true; };
     if (modal) {
         ModalBoxes boxes;
-        unsigned shown = 0;
-        boxes.handle([&](QWidget *window) {
-            place = placeOnceSettled(window, wanted);
-            shown = xWindow(window);
-            desktop().closeBox(shown);
-        });
+        boxes.handle([&](QWidget *window) { gone = look(window); });
         choose(f, opener);
-        waitFor([&] { return !desktop().stacking().contains(shown); });
-        return place;
+    } else {
+        choose(f, opener);
+        if (ToolWindow *window = f.window()->toolWindow(name))
+            gone = look(window);
     }
-    choose(f, opener);
-    const QPointer<ToolWindow> window = f.window()->toolWindow(name);
-    if (!window)
-        return place;
-    place = placeOnceSettled(window, wanted);
-    const unsigned shown = xWindow(window);
-    desktop().closeBox(shown);
-    // Gone from the screen, as the farmer sees it before he opens it again.
-    waitFor([&] { return (!window || !window->isVisible()) && !desktop().stacking().contains(shown); });
+    waitFor(gone);
+}
+
+// Opens and closes the window (with the window manager's close box) once it
+// stands at a place that passes; gives the place it stood at.
+QRect placeOnTheDesktop(MainWindowFixture &f, const QString &opener, const QString &name, bool modal,
+                        const std::function<bool(QRect)> &wanted)
+{
+    QRect place;
+    openAndClose(f, opener, name, modal, [&](QWidget *window) -> std::function<bool()> {
+        place = placeOnceSettled(window, wanted);
+        const unsigned shown = xWindow(window);
+        desktop().closeBox(shown);
+        return [window = QPointer<QWidget>(window), shown] {
+            return (!window || !window->isVisible()) && !desktop().stacking().contains(shown);
+        };
+    });
     return place;
+}
+
+// On Wayland Qt draws the frame round the window itself, once the compositor
+// shows the window.
+bool framedOnWayland(const QWidget *window)
+{
+    return window->isVisible() && window->windowHandle()->isExposed()
+        && window->frameGeometry().size() != window->size();
+}
+
+// Opens and closes the window (as its close box does) once it is framed at
+// the outer size wanted; gives the outer size it had.
+QSize sizeOnWayland(MainWindowFixture &f, const QString &opener, const QString &name, bool modal, QSize wanted)
+{
+    QSize size;
+    openAndClose(f, opener, name, modal, [&](QWidget *window) -> std::function<bool()> {
+        waitFor([&] { return framedOnWayland(window) && window->frameGeometry().size() == wanted; });
+        size = window->frameGeometry().size();
+        window->windowHandle()->close();
+        return [window = QPointer<QWidget>(window)] { return !window || !window->isVisible(); };
+    });
+    return size;
+}
+
+// The tool windows and setup lists, how the farmer opens each and its outer
+// size at first.
+void windowsToOpen()
+{
+    QTest::addColumn<QString>("opener");
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QSize>("sizeTwips");
+    QTest::addColumn<bool>("modal");
+    QTest::newRow("Add") << "Add" << "frmAddAnimals" << QSize(3900, 3495) << false;
+    QTest::newRow("Move") << "Move" << "frmMovement2" << QSize(8895, 4785) << false;
+    QTest::newRow("Remove") << "Remove" << "frmRemoveAnimals" << QSize(5370, 4785) << false;
+    QTest::newRow("Summary") << "Summary" << "frmSummary" << QSize(8355, 8730) << false;
+    QTest::newRow("Pasture Info") << "EditPastureInfo" << "frmPastureInfo" << QSize(4800, 5775) << false;
+    QTest::newRow("Observations") << "Observations" << "frmObservations" << QSize(5355, 5130) << false;
+    QTest::newRow("Object Activities") << "Objects Activities" << "frmObject_Act" << QSize(5310, 4650) << false;
+    QTest::newRow("Edit Map") << "EditHotspots" << "frmEdit" << QSize(4830, 4110) << false;
+    QTest::newRow("Setup Objects") << "mnuOptions/mnuObjects" << "frmObjects" << QSize(11280, 4485) << false;
+    QTest::newRow("Setup Animal Types") << "mnuOptions/mnuAnimalTypes" << "frmAnimalTypes" << QSize(3240, 4260) << true;
+    QTest::newRow("Setup Observation Types") << "mnuOptions/mnuObservationTypes" << "frmObservationTypes"
+                                             << QSize(3240, 4260) << true;
+    QTest::newRow("Setup Object Types") << "mnuOptions/mnuObjectTypes" << "frmObjectTypes" << QSize(3240, 4260) << true;
+}
+
+// Runs that test class in a run of the test program of its own, in that environment.
+// Runs one test class in a test program of its own, in that environment;
+// once more when the first run crashed and crashAgain allows it.
+void runAlone(const QString &testClass, QProcessEnvironment env, bool crashAgain = false)
+{
+    QProcess run;
+    env.insert("VERDANTA_TEST_CLASS", testClass);
+    run.setProcessEnvironment(env);
+    run.setProcessChannelMode(QProcess::ForwardedChannels);
+    run.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(run.waitForFinished(480000));
+    if (crashAgain && run.exitStatus() == QProcess::CrashExit) {
+        qWarning("The run of %s crashed; once more", qPrintable(testClass));
+        return runAlone(testClass, env);
+    }
+    QCOMPARE(run.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(run.exitCode(), 0);
 }
 
 QString withoutMnemonic(QString text)
@@ -161,26 +234,7 @@ class WindowsOnTheDesktop : public QObject
 {
     Q_OBJECT
 private slots:
-    void eachWindowComesBackAtItsPlace_data()
-    {
-        QTest::addColumn<QString>("opener");
-        QTest::addColumn<QString>("window");
-        QTest::addColumn<QSize>("sizeTwips");
-        QTest::addColumn<bool>("modal");
-        QTest::newRow("Add") << "Add" << "frmAddAnimals" << QSize(3900, 3495) << false;
-        QTest::newRow("Move") << "Move" << "frmMovement2" << QSize(8895, 4785) << false;
-        QTest::newRow("Remove") << "Remove" << "frmRemoveAnimals" << QSize(5370, 4785) << false;
-        QTest::newRow("Summary") << "Summary" << "frmSummary" << QSize(8355, 8730) << false;
-        QTest::newRow("Pasture Info") << "EditPastureInfo" << "frmPastureInfo" << QSize(4800, 5775) << false;
-        QTest::newRow("Observations") << "Observations" << "frmObservations" << QSize(5355, 5130) << false;
-        QTest::newRow("Object Activities") << "Objects Activities" << "frmObject_Act" << QSize(5310, 4650) << false;
-        QTest::newRow("Edit Map") << "EditHotspots" << "frmEdit" << QSize(4830, 4110) << false;
-        QTest::newRow("Setup Objects") << "mnuOptions/mnuObjects" << "frmObjects" << QSize(11280, 4485) << false;
-        QTest::newRow("Setup Animal Types") << "mnuOptions/mnuAnimalTypes" << "frmAnimalTypes" << QSize(3240, 4260) << true;
-        QTest::newRow("Setup Observation Types") << "mnuOptions/mnuObservationTypes" << "frmObservationTypes"
-                                                 << QSize(3240, 4260) << true;
-        QTest::newRow("Setup Object Types") << "mnuOptions/mnuObjectTypes" << "frmObjectTypes" << QSize(3240, 4260) << true;
-    }
+    void eachWindowComesBackAtItsPlace_data() { windowsToOpen(); }
 
     // Opened, closed and opened again, and after a restart: always the outer
     // size and place the farmer left it at, frame and all.
@@ -197,7 +251,7 @@ private slots:
         QVERIFY(openWithPastures(f));
 
         const QSize size = Twips::toPx(sizeTwips);
-        const QRect first = openAndClose(f, opener, window, modal, [&](QRect place) {
+        const QRect first = placeOnTheDesktop(f, opener, window, modal, [&](QRect place) {
             return place.size() == size && (modal || place.topLeft() == QPoint(200, 150));
         });
         QCOMPARE(first.size(), size);
@@ -205,11 +259,11 @@ private slots:
             QCOMPARE(first.topLeft(), QPoint(200, 150));
         const auto asFirst = [&](QRect place) { return place == first; };
         for (int again = 0; again < 5; ++again)
-            QCOMPARE(openAndClose(f, opener, window, modal, asFirst), first);
+            QCOMPARE(placeOnTheDesktop(f, opener, window, modal, asFirst), first);
 
         f.close();
         QVERIFY(f.open());
-        QCOMPARE(openAndClose(f, opener, window, modal, asFirst), first);
+        QCOMPARE(placeOnTheDesktop(f, opener, window, modal, asFirst), first);
     }
 
     void everyBoxStandsAboveTheToolWindowAndTakesTheClick_data()
@@ -251,7 +305,7 @@ private slots:
         for (const QString &click : clicks) {
             boxes.handle([&, click](QWidget *box) {
                 QString what = box->windowTitle();
-                if (!waitFor([&] { return settled(box) && box->windowHandle()->isExposed(); })) {
+                if (!waitFor([&] { return desktop().framed(xWindow(box)) && box->windowHandle()->isExposed(); })) {
                     seen << what + ": never framed";
                     return;
                 }
@@ -263,7 +317,9 @@ private slots:
                     seen << what + ": no " + click;
                     return;
                 }
-                desktop().click(button->mapToGlobal(button->rect().center()));
+                // Where the window manager put the box, which it need not tell
+                // the program: icewm centres a box on its owner its own way.
+                desktop().click(desktop().insideAt(xWindow(box)) + button->mapTo(box, button->rect().center()));
                 if (!waitFor([&] { return !box->isVisible(); })) {
                     what += ": the click went elsewhere";
                     button->click();
@@ -303,6 +359,7 @@ private slots:
     {
         QTest::addColumn<QString>("windowManager");
         QTest::newRow("openbox") << "openbox";
+        QTest::newRow("icewm") << "icewm";
     }
 
     void windowsOnTheDesktop()
@@ -310,19 +367,66 @@ private slots:
         QFETCH(QString, windowManager);
         const Desktop screen(windowManager);
         QVERIFY2(screen.running(), "the window manager did not take the screen");
-        QProcess run;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "xcb");
         env.insert("DISPLAY", screen.name());
-        env.insert("VERDANTA_TEST_CLASS", "WindowsOnTheDesktop");
-        run.setProcessEnvironment(env);
-        run.setProcessChannelMode(QProcess::ForwardedChannels);
-        run.start(QCoreApplication::applicationFilePath(), {});
-        QVERIFY(run.waitForFinished(480000));
-        QCOMPARE(run.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(run.exitCode(), 0);
+        runAlone("WindowsOnTheDesktop", env);
     }
 };
 
 VERDANTA_TEST(UnderAWindowManager)
+
+// The program on a Wayland desktop, where a window is given no place and Qt
+// draws its frame.
+class WindowsOnWayland : public QObject
+{
+    Q_OBJECT
+private slots:
+    void eachWindowComesBackAtItsSize_data() { windowsToOpen(); }
+
+    // Opened, closed and opened again, and after a restart: always the outer
+    // size it had at first, frame and all.
+    void eachWindowComesBackAtItsSize()
+    {
+        QFETCH(QString, opener);
+        QFETCH(QString, window);
+        QFETCH(QSize, sizeTwips);
+        QFETCH(bool, modal);
+        MainWindowFixture f;
+        QVERIFY(openWithPastures(f));
+
+        const QSize size = Twips::toPx(sizeTwips);
+        QCOMPARE(sizeOnWayland(f, opener, window, modal, size), size);
+        for (int again = 0; again < 5; ++again)
+            QCOMPARE(sizeOnWayland(f, opener, window, modal, size), size);
+
+        f.close();
+        QVERIFY(f.open());
+        QCOMPARE(sizeOnWayland(f, opener, window, modal, size), size);
+    }
+};
+
+VERDANTA_TEST(WindowsOnWayland)
+
+// Runs the Wayland tests in a run of the test program of its own, on a
+// Wayland desktop that this one starts.
+class OnWayland : public QObject
+{
+    Q_OBJECT
+private slots:
+    void windowsOnWayland()
+    {
+        const Compositor desktop;
+        QVERIFY2(desktop.running(), "weston did not take its socket");
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        desktop.addTo(env);
+        // Qt 6.4's Wayland client now and then crashes in its own event
+        // thread on the frame callback of a window just closed (seen about
+        // once in fifty runs under load, never in our code): a run that
+        // crashed is run once more, and that run must pass.
+        runAlone("WindowsOnWayland", env, true);
+    }
+};
+
+VERDANTA_TEST(OnWayland)
 #include "tst_desktop.moc"

@@ -103,17 +103,24 @@ bool Desktop::framed(unsigned window) const
     return cardinals(window, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL).size() == 4 && stacking().contains(window);
 }
 
+QPoint Desktop::insideAt(unsigned window) const
+{
+    xcb_connection_t *c = m_connection;
+    xcb_translate_coordinates_reply_t *at =
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, rootOf(c), 0, 0), nullptr);
+    const QPoint inside = at ? QPoint(at->dst_x, at->dst_y) : QPoint();
+    std::free(at);
+    return inside;
+}
+
 QRect Desktop::outerPlace(unsigned window) const
 {
     xcb_connection_t *c = m_connection;
     xcb_get_geometry_reply_t *geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
-    xcb_translate_coordinates_reply_t *at =
-        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, rootOf(c), 0, 0), nullptr);
     QRect place;
-    if (geometry && at)
-        place = QRect(at->dst_x, at->dst_y, geometry->width, geometry->height);
+    if (geometry)
+        place = QRect(insideAt(window), QSize(geometry->width, geometry->height));
     std::free(geometry);
-    std::free(at);
     // Left, right, top, bottom.
     const QList<unsigned> frame = cardinals(window, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL);
     if (frame.size() == 4)

@@ -35,6 +35,8 @@ public:
 
     // Whether the window manager has framed the window and told it its frame.
     bool framed(unsigned window) const;
+    // Where the window's inside begins on the screen.
+    QPoint insideAt(unsigned window) const;
     // Where the window lies on the screen with the frame round it.
     QRect outerPlace(unsigned window) const;
     // The windows the window manager manages, from the bottom to the top.
