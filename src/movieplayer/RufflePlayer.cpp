@@ -143,9 +143,7 @@ qsizetype lastShowFrame(const QByteArray &swf)
 QByteArray playOnce(QFile &file)
 {
     const QByteArray header = file.read(8);
-    if (header.size() < 8 || !(header.startsWith("FWS") || header.startsWith("CWS")))
-        return {};
-    const quint32 length = qFromLittleEndian<quint32>(header.constData() + 4);
+    const quint32 length = declaredMovieLength(header);
     if (length <= 9 || length > MaxMovieLength)
         return {};
     QByteArray swf(qsizetype(length) + StopSize, Qt::Uninitialized);

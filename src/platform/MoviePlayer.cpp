@@ -7,7 +7,6 @@
 #include <QOpenGLContext>
 #include <QPluginLoader>
 #include <QVBoxLayout>
-#include <QtEndian>
 
 // Exported by QtGui for what must share the application's OpenGL contexts;
 // declared only in its private headers.
@@ -94,10 +93,7 @@ QString loadMoviePlayer()
 QString refusedMovie(const QString &path)
 {
     QFile file(path);
-    const QByteArray header = file.open(QIODevice::ReadOnly) ? file.read(8) : QByteArray();
-    if (header.size() < 8 || !(header.startsWith("FWS") || header.startsWith("CWS")))
-        return {};
-    const quint32 length = qFromLittleEndian<quint32>(header.constData() + 4);
+    const quint32 length = declaredMovieLength(file.open(QIODevice::ReadOnly) ? file.read(8) : QByteArray());
     if (length <= MaxMovieLength)
         return {};
     return cannotPlay("the movie \"" + path + "\" declares " + QString::number(length)

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QByteArray>
+#include <QtEndian>
 #include <QtGlobal>
 #include <QtPlugin>
 
 class QString;
+class QWidget;
 
 // The longest a help movie may declare itself, uncompressed, in bytes 4 to 7
 // of its header. The whole help archive is some 10 MB, and a compressed
@@ -11,7 +14,15 @@ class QString;
 // real movie fits with room, and what a longer one would inflate to is held
 // by nobody.
 constexpr quint32 MaxMovieLength = 64 << 20;
-class QWidget;
+
+// The uncompressed length a Flash movie's first 8 bytes declare; 0 for bytes
+// that begin no movie, plain (FWS) or compressed (CWS).
+inline quint32 declaredMovieLength(const QByteArray &header)
+{
+    if (header.size() < 8 || !(header.startsWith("FWS") || header.startsWith("CWS")))
+        return 0;
+    return qFromLittleEndian<quint32>(header.constData() + 4);
+}
 
 // What the help movies' player module offers the program. The module, with
 // the web engine it needs, is loaded only when the first movie is to play, so

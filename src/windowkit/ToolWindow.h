@@ -11,8 +11,8 @@ using PastureKeyLookup = std::function<QString()>;
 
 // The contract of every tool window: it restores its place when made, makes
 // itself topmost whenever it becomes active, gives topmost up while any box
-// or modal window of the program is up, and when closed saves its place, releases its button and
-// ends the current action. Hide-only windows keep their contents and only
+// or modal window of the program is up, and when closed saves its place,
+// releases its button and ends the current action. Hide-only windows keep their contents and only
 // hide, unless the program is really closing its windows.
 class ToolWindow : public QWidget
 {
